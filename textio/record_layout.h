@@ -1,0 +1,44 @@
+// A layout string taken apart once into the elements that write a record:
+// literals, blank skips, record breaks, the prompt mark, I, F and A fields
+// and repeated groups.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sd {
+
+struct LayoutElement {
+  enum class Kind : std::uint8_t { literal, blanks, record_break, prompt, integer_field, fixed_field, text_field, group };
+  Kind kind;
+  std::uint32_t repeat = 1;  // fields and groups
+  std::uint32_t width = 0;   // fields (0 for A without width); count of blanks
+  std::uint32_t decimals = 0;
+  std::uint32_t first = 0;   // literal: offset of its bytes in the layout; group: first element
+  std::uint32_t size = 0;    // literal: byte count; group: one past its last element
+};
+
+class Layout {
+ public:
+  // Parses `text`; the bytes must outlive the layout (the program's are literals).
+  explicit Layout(std::string_view text);
+
+  std::string_view text() const { return text_; }
+  const std::vector<LayoutElement>& elements() const { return elements_; }
+  bool well_formed() const { return fault_.empty(); }
+  // For a malformed layout: what is wrong, and the layout with the faulty byte marked.
+  std::string fault_report() const;
+
+ private:
+  std::uint32_t parse_list(std::size_t& at);
+  void fail(std::size_t at, std::string_view what);
+
+  std::string_view text_;
+  std::vector<LayoutElement> elements_;
+  std::string fault_;
+  std::size_t fault_at_ = 0;
+};
+
+}  // namespace sd

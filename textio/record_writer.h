@@ -1,0 +1,42 @@
+// One output statement: a layout and its data items make one or more records
+// on a unit, each ended by CR LF and handed to the unit whole.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "textio/record_layout.h"
+
+namespace sd {
+
+struct Item {
+  enum class Kind : std::uint8_t { integer, real, text };
+  Kind kind;
+  std::int32_t integer = 0;
+  float real = 0.0f;
+  std::string_view text;
+};
+
+inline Item item(std::int32_t value) { return {Item::Kind::integer, value, 0.0f, {}}; }
+inline Item item(float value) { return {Item::Kind::real, 0, value, {}}; }
+inline Item item(std::string_view value) { return {Item::Kind::text, 0, 0.0f, value}; }
+
+void write_record(int unit, const Layout& layout, std::span<const Item> items, int statement_line);
+inline void write_record(int unit, const Layout& layout, std::initializer_list<Item> items, int statement_line) {
+  write_record(unit, layout, std::span<const Item>(items.begin(), items.size()), statement_line);
+}
+inline void write_record(int unit, const Layout& layout, int statement_line) {
+  write_record(unit, layout, std::span<const Item>(), statement_line);
+}
+
+// Builds records without handing them to a unit: each finished record and a
+// prompt's open bytes go to `deliver`. write_record is this with put_bytes.
+using RecordSink = void (*)(void* context, std::string_view bytes);
+// Returns false, with nothing delivered, when the layout is malformed or an
+// item does not suit its field; `fault` then says why.
+bool format_records(const Layout& layout, std::span<const Item> items, RecordSink deliver, void* context,
+                    std::string_view& fault);
+
+}  // namespace sd

@@ -1,0 +1,313 @@
+#include "textio/units.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "textio/platform.h"
+
+namespace sd {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 8192;
+constexpr std::size_t kInputChunk = 65536;
+constexpr std::size_t kLongestName = 259;
+constexpr std::string_view kSourceName = "score_dist.cpp";
+constexpr std::string_view kErrorPrefix = "Runtime error: ";
+
+class HandleSource final : public ByteSource {
+ public:
+  explicit HandleSource(sys::Handle handle) : handle_(handle), chunk_(kInputChunk) {}
+  sys::Error error() const { return error_; }
+
+ protected:
+  bool refill() override {
+    long n = sys::read_bytes(handle_, chunk_.data(), chunk_.size(), error_);
+    set_refused(n < 0);
+    if (n <= 0) return false;
+    set_window(chunk_.data(), chunk_.data() + n);
+    return true;
+  }
+
+ private:
+  sys::Handle handle_;
+  std::vector<char> chunk_;
+  sys::Error error_;
+};
+
+struct Entry {
+  bool present = false;
+  bool connected = false;
+  bool standard = false;  // standard input or output: never closed
+  std::string name;
+  sys::Handle handle = 0;
+  sys::Access access = sys::Access::read;
+  bool block_mode = false;
+  std::vector<char> block;
+  bool at_end = true;         // the first-write cut is done, or nothing was there to cut
+  std::uint64_t written = 0;  // bytes written since the open: the file position
+  int last_statement = 0;     // of the last hand-over, for a refused final write
+  bool refused = false;       // a write was refused: nothing more goes out
+  std::unique_ptr<HandleSource> input;
+};
+
+std::array<Entry, 8> units;
+
+Entry* find(int unit) {
+  if (unit < 0 || static_cast<std::size_t>(unit) >= units.size()) return nullptr;
+  Entry& e = units[static_cast<std::size_t>(unit)];
+  return e.present ? &e : nullptr;
+}
+
+void write_report(int statement_line, int unit, std::string_view message) {
+  std::string report = "At line " + std::to_string(statement_line) + " of file " +
+                       std::string(kSourceName) + " (unit = " + std::to_string(unit);
+  if (const Entry* e = find(unit)) {
+    std::string_view name = e->name;
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    report += ", file = '" + std::string(name) + "'";
+  }
+  report += ")\n";
+  report += kErrorPrefix;
+  report += message;
+  report += '\n';
+  sys::Error ignored;
+  sys::write_all(sys::standard_error(), report.data(), report.size(), ignored);
+}
+
+bool writable(const Entry& e) { return e.access != sys::Access::read; }
+
+bool write_out(Entry& e, const char* data, std::size_t size, sys::Error& error) {
+  if (!sys::write_all(e.handle, data, size, error)) {
+    e.refused = true;
+    e.block.clear();
+    return false;
+  }
+  e.written += size;
+  return true;
+}
+
+bool flush_block(Entry& e, sys::Error& error) {
+  if (e.block.empty()) return true;
+  bool ok = write_out(e, e.block.data(), e.block.size(), error);
+  e.block.clear();
+  return ok;
+}
+
+// Writes out pending bytes and closes the connection; false with `error` when
+// either was refused. The entry stays until the caller removes it.
+bool disconnect(Entry& e, sys::Error& error) {
+  bool ok = true;
+  if (e.connected && !e.refused && writable(e)) ok = flush_block(e, error);
+  if (e.connected && !e.standard) {
+    sys::Error close_error;
+    if (!sys::close_file(e.handle, close_error) && ok) {
+      ok = false;
+      error = close_error;
+    }
+  }
+  e.connected = false;
+  return ok;
+}
+
+std::string format_name_message(std::string_view pattern_before, std::string_view name,
+                                 std::string_view pattern_after) {
+  std::string message(pattern_before);
+  message += name;
+  message += pattern_after;
+  return message;
+}
+
+void open_unit(int unit, std::string_view name, int statement_line, bool for_writing) {
+  Entry& e = units[static_cast<std::size_t>(unit)];
+  e = Entry{};
+  e.present = true;
+
+  std::string prepared(name);
+  while (!prepared.empty() && prepared.back() == ' ') prepared.pop_back();
+  if (prepared.size() > kLongestName) fail_run(statement_line, unit, sys::describe(sys::name_too_long()));
+
+  for (int other = 0; other < static_cast<int>(units.size()); ++other) {
+    const Entry& o = units[static_cast<std::size_t>(other)];
+    if (other != unit && o.connected && !o.standard && sys::names_same_file(prepared, o.handle))
+      fail_run(statement_line, unit, "File already opened in another unit");
+  }
+
+  sys::Handle handle = 0;
+  sys::Error error;
+  sys::Access access = sys::Access::read_write;
+  bool opened = sys::open_file(prepared, access, for_writing, handle, error);
+  if (!opened && (sys::kind_of(error) == sys::ErrorKind::permission ||
+                  sys::kind_of(error) == sys::ErrorKind::read_only_file_system)) {
+    access = sys::Access::read;
+    opened = sys::open_file(prepared, access, for_writing, handle, error);
+    if (!opened && for_writing && sys::kind_of(error) == sys::ErrorKind::permission) {
+      access = sys::Access::write;
+      opened = sys::open_file(prepared, access, for_writing, handle, error);
+    }
+  }
+  if (!opened) {
+    switch (sys::kind_of(error)) {
+      case sys::ErrorKind::not_found:
+        fail_run(statement_line, unit, format_name_message("File '", prepared, "' does not exist"));
+      case sys::ErrorKind::permission:
+        fail_run(statement_line, unit,
+                 format_name_message("Permission denied trying to open file '", prepared, "'"));
+      case sys::ErrorKind::is_directory:
+        fail_run(statement_line, unit, format_name_message("'", prepared, "' is a directory"));
+      default:
+        fail_run(statement_line, unit, sys::describe(error));
+    }
+  }
+
+  e.connected = true;
+  e.handle = handle;
+  e.access = access;
+  e.name = std::string(name);
+  e.block_mode = sys::is_regular_file(handle);
+  e.block.reserve(kBlockSize);
+  e.at_end = sys::is_empty_file(handle);
+  if (access != sys::Access::write) e.input = std::make_unique<HandleSource>(handle);
+}
+
+HandleSource& console_source() { return *units[console_in].input; }
+
+[[noreturn]] void end_of_console(int statement_line) {
+  const HandleSource& source = console_source();
+  fail_run(statement_line, console_in, source.refused() ? sys::describe(source.error()) : "End of file");
+}
+
+}  // namespace
+
+void start_units() {
+  Entry& in = units[console_in];
+  in = Entry{};
+  in.present = in.connected = in.standard = true;
+  in.name = "stdin";
+  in.handle = sys::standard_input();
+  in.access = sys::Access::read;
+  in.input = std::make_unique<HandleSource>(in.handle);
+
+  Entry& out = units[console_out];
+  out = Entry{};
+  out.present = out.connected = out.standard = true;
+  out.name = "stdout";
+  out.handle = sys::standard_output();
+  out.access = sys::Access::write;
+  out.block_mode = sys::is_regular_file(out.handle);
+  out.block.reserve(kBlockSize);
+}
+
+void open_existing(int unit, std::string_view name, int statement_line) {
+  open_unit(unit, name, statement_line, false);
+}
+
+void open_for_writing(int unit, std::string_view name, int statement_line) {
+  open_unit(unit, name, statement_line, true);
+}
+
+void close_unit(int unit) {
+  if (Entry* e = find(unit)) {
+    sys::Error ignored;
+    disconnect(*e, ignored);
+    *e = Entry{};
+  }
+}
+
+void put_bytes(int unit, std::string_view bytes, int statement_line) {
+  Entry* found = find(unit);
+  if (found == nullptr || !found->connected) return;  // the program writes only to open units
+  Entry& e = *found;
+  if (!writable(e)) fail_run(statement_line, unit, "Cannot write to file opened for READ");
+  e.last_statement = statement_line;
+  if (e.refused) return;
+
+  sys::Error error;
+  if (!e.block_mode) {
+    if (!write_out(e, bytes.data(), bytes.size(), error)) fail_run(statement_line, unit, sys::describe(error));
+  } else {
+    if (e.block.size() + bytes.size() > kBlockSize && !flush_block(e, error))
+      fail_run(statement_line, unit, sys::describe(error));
+    if (bytes.size() > kBlockSize) {
+      if (!write_out(e, bytes.data(), bytes.size(), error)) fail_run(statement_line, unit, sys::describe(error));
+    } else {
+      e.block.insert(e.block.end(), bytes.begin(), bytes.end());
+    }
+  }
+
+  if (!e.at_end) {
+    // The first hand-over cuts away whatever the file held before.
+    if (!flush_block(e, error) || !sys::cut_file(e.handle, e.written, error))
+      fail_run(statement_line, unit, sys::describe(error));
+    e.at_end = true;
+  }
+}
+
+ByteSource& unit_input(int unit) { return *units[static_cast<std::size_t>(unit)].input; }
+
+void read_line(char* text, std::size_t n, int statement_line) {
+  ByteSource& source = console_source();
+  std::size_t length = 0;
+  bool any = false;
+  for (;;) {
+    if (length == n) {
+      // Cut line: the rest goes, through its LF.
+      for (int c = source.take(); c != '\n'; c = source.take()) {
+        if (c == ByteSource::kEnd) {
+          if (source.refused()) end_of_console(statement_line);
+          break;
+        }
+      }
+      break;
+    }
+    int c = source.take();
+    if (c == ByteSource::kEnd) {
+      if (!any) end_of_console(statement_line);
+      break;
+    }
+    any = true;
+    if (c == '\n') break;
+    if (c == '\r') {
+      // CR LF ends the line as one; any other byte opens the next line.
+      int next = source.take();
+      if (next != '\n' && next != ByteSource::kEnd) source.untake();
+      break;
+    }
+    text[length++] = static_cast<char>(c);
+  }
+  for (std::size_t i = length; i < n; ++i) text[i] = ' ';
+}
+
+void read_line(int statement_line) {
+  ByteSource& source = console_source();
+  for (int c = source.take(); c != '\n'; c = source.take())
+    if (c == ByteSource::kEnd) end_of_console(statement_line);
+}
+
+void stop_run() { end_run(0); }
+
+void fail_run(int statement_line, int unit, std::string_view message) {
+  write_report(statement_line, unit, message);
+  end_run(2);
+}
+
+void end_run(int status) {
+  for (std::size_t number = 0; number < units.size(); ++number) {
+    Entry& e = units[number];
+    if (!e.present) continue;
+    bool report = e.connected && writable(e) && !e.refused && e.last_statement > 0;
+    int statement_line = e.last_statement;
+    sys::Error error;
+    if (!disconnect(e, error) && report) {
+      write_report(statement_line, static_cast<int>(number), sys::describe(error));
+      status = 2;
+    }
+    e = Entry{};
+  }
+  sys::exit_process(status);
+}
+
+}  // namespace sd
