@@ -101,14 +101,21 @@ std::uint32_t Layout::parse_list(std::size_t& at) {
         fail(start - 1, "unclosed quoted literal");
         return 0;
       }
-      // A doubled apostrophe stands for one; no layout of the program holds one.
-      if (at + 1 < text_.size() && text_[at + 1] == '\'') {
-        fail(at, "doubled apostrophe is not supported");
-        return 0;
-      }
       LayoutElement e{LayoutElement::Kind::literal};
-      e.first = static_cast<std::uint32_t>(start);
-      e.size = static_cast<std::uint32_t>(at - start);
+      e.first = static_cast<std::uint32_t>(literals_.size());
+      literals_.append(text_.substr(start, at - start));
+      // Two apostrophes in a row stand for one apostrophe byte.
+      while (at + 1 < text_.size() && text_[at + 1] == '\'') {
+        start = at + 1;
+        at = start + 1;
+        while (at < text_.size() && text_[at] != '\'') ++at;
+        if (at >= text_.size()) {
+          fail(start - 1, "unclosed quoted literal");
+          return 0;
+        }
+        literals_.append(text_.substr(start, at - start));
+      }
+      e.size = static_cast<std::uint32_t>(literals_.size() - e.first);
       add(e);
       ++at;
       separated = true;  // a comma may be left out after a quoted literal
@@ -140,8 +147,9 @@ std::uint32_t Layout::parse_list(std::size_t& at) {
         return 0;
       }
       e.repeat = 1;
-      e.first = static_cast<std::uint32_t>(at);
+      e.first = static_cast<std::uint32_t>(literals_.size());
       e.size = count;
+      literals_.append(text_.substr(at, count));
       at += count;
     } else if (letter == 'x') {
       if (!has_count) {

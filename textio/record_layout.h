@@ -16,7 +16,7 @@ struct LayoutElement {
   std::uint32_t repeat = 1;  // fields and groups
   std::uint32_t width = 0;   // fields (0 for A without width); count of blanks
   std::uint32_t decimals = 0;
-  std::uint32_t first = 0;   // literal: offset of its bytes in the layout; group: first element
+  std::uint32_t first = 0;   // literal: offset of its bytes in literals(); group: first element
   std::uint32_t size = 0;    // literal: byte count; group: one past its last element
 };
 
@@ -26,6 +26,8 @@ class Layout {
   explicit Layout(std::string_view text);
 
   std::string_view text() const { return text_; }
+  // The bytes of every literal, one after another.
+  std::string_view literals() const { return literals_; }
   const std::vector<LayoutElement>& elements() const { return elements_; }
   bool well_formed() const { return fault_.empty(); }
   // For a malformed layout: what is wrong, and the layout with the faulty byte marked.
@@ -36,6 +38,7 @@ class Layout {
   void fail(std::size_t at, std::string_view what);
 
   std::string_view text_;
+  std::string literals_;
   std::vector<LayoutElement> elements_;
   std::string fault_;
   std::size_t fault_at_ = 0;

@@ -74,7 +74,7 @@ class Statement {
   // Writes the elements [first, end); false once a field finds no item left.
   bool walk(std::uint32_t first, std::uint32_t end) {
     const auto& elements = layout_.elements();
-    std::string_view text = layout_.text();
+    std::string_view text = layout_.literals();
     for (std::uint32_t index = first; index < end; ++index) {
       const LayoutElement& e = elements[index];
       switch (e.kind) {
