@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <numeric>
+#include <functional>
 #include <vector>
 
 #include "stats/real_to_integer.h"
@@ -19,54 +19,6 @@ namespace {
 constexpr std::string_view star = "*";
 constexpr std::size_t kMaxFileStars = 20;
 constexpr std::size_t kMaxConsoleStars = 30;
-
-// The bounds of block b: accumulated by single-precision addition, the last
-// upper bound widened by the factor 1.001.
-class BoundWalk {
- public:
-  BoundWalk(float low, float width, std::int32_t blocks) : p1_(low), width_(width), blocks_(blocks) {}
-
-  // Steps to the next block; the caller counts the blocks.
-  void next(std::int32_t b) {
-    if (b > 1) p1_ = p2_raw_;
-    p2_raw_ = p1_ + width_;
-    p2_ = b == blocks_ ? p2_raw_ * 1.001f : p2_raw_;
-  }
-  float p1() const { return p1_; }
-  float p2() const { return p2_; }
-
- private:
-  float p1_;
-  float p2_raw_ = 0.0f;
-  float p2_ = 0.0f;
-  float width_;
-  std::int32_t blocks_;
-};
-
-// The scores ordered by value (NaN scores, which no block holds, left out), so
-// that the members of a block, P1 <= x < P2, are one run of this order.
-struct OrderedScores {
-  std::vector<std::size_t> slots;  // slot indices by value
-  std::vector<float> values;       // the values in the same order
-
-  explicit OrderedScores(const WorkingValues& run) {
-    std::size_t count = static_cast<std::size_t>(run.summary.count);
-    for (std::size_t k = 0; k < count; ++k)
-      if (!std::isnan(run.xp[k])) slots.push_back(k);
-    std::stable_sort(slots.begin(), slots.end(),
-                     [&](std::size_t a, std::size_t b) { return run.xp[a] < run.xp[b]; });
-    values.reserve(slots.size());
-    for (std::size_t k : slots) values.push_back(run.xp[k]);
-  }
-
-  // The positions [first, last) of the scores x with p1 <= x < p2.
-  std::pair<std::size_t, std::size_t> members(float p1, float p2) const {
-    if (std::isnan(p1) || std::isnan(p2) || !(p1 < p2)) return {0, 0};
-    auto first = std::lower_bound(values.begin(), values.end(), p1);
-    auto last = std::lower_bound(first, values.end(), p2);
-    return {static_cast<std::size_t>(first - values.begin()), static_cast<std::size_t>(last - values.begin())};
-  }
-};
 
 float star_scale(float stars, std::int32_t largest) {
   float scale = stars / static_cast<float>(largest);
@@ -105,6 +57,45 @@ BlockFigures block_figures(const WorkingValues& run, const std::vector<std::size
   return f;
 }
 
+OrderedScores::OrderedScores(const WorkingValues& run) {
+  std::size_t count = static_cast<std::size_t>(run.summary.count);
+  for (std::size_t k = 0; k < count; ++k)
+    if (!std::isnan(run.xp[k])) slots.push_back(k);
+  std::stable_sort(slots.begin(), slots.end(), [&](std::size_t a, std::size_t b) { return run.xp[a] < run.xp[b]; });
+  values.reserve(slots.size());
+  for (std::size_t k : slots) values.push_back(run.xp[k]);
+}
+
+std::pair<std::size_t, std::size_t> OrderedScores::members(float p1, float p2) const {
+  // NaN bounds and empty or reversed blocks hold nothing.
+  if (!(p1 < p2)) return {0, 0};
+  auto first = std::lower_bound(values.begin(), values.end(), p1);
+  auto last = std::lower_bound(first, values.end(), p2);
+  return {static_cast<std::size_t>(first - values.begin()), static_cast<std::size_t>(last - values.begin())};
+}
+
+void for_each_block(const WorkingValues& run, const OrderedScores& ordered,
+                    const std::function<void(const BlockRow&)>& visit) {
+  BlockRow row;
+  std::vector<std::size_t> member_slots;
+  float p1 = run.range_low;
+  for (std::int32_t b = 1; b <= run.blocks; ++b) {
+    // Bounds by repeated single-precision addition; the last upper bound widened by 1.001.
+    float p2 = p1 + run.width;
+    row.b = b;
+    row.p1 = p1;
+    row.p2 = b == run.blocks ? p2 * 1.001f : p2;
+    auto [first, last] = ordered.members(row.p1, row.p2);
+    // Sums run in slot order, as the scores stand in the file.
+    member_slots.assign(ordered.slots.begin() + static_cast<std::ptrdiff_t>(first),
+                        ordered.slots.begin() + static_cast<std::ptrdiff_t>(last));
+    std::sort(member_slots.begin(), member_slots.end());
+    row.figures = block_figures(run, member_slots, row.p1, row.p2);
+    visit(row);
+    p1 = p2;
+  }
+}
+
 void write_block_table(const WorkingValues& run) {
   static const Layout title("(/' 各ブロックごとの得点分布',                          5x,'[ブロック数 =',i4,1h])"_sj);
   static const Layout headings("(6h Block,a1,3h P1,a1,3h P2,a1,5hP.AVE,                   a1,5h  STD,a1,3h D1,a1,3h D2,a1,5hD.AVE,a1,3h  N,a,8hmini map)"_sj);
@@ -117,12 +108,7 @@ void write_block_table(const WorkingValues& run) {
 
   // First pass: the largest head count sets the star scales.
   std::int32_t largest = 0;
-  BoundWalk walk(run.range_low, run.width, run.blocks);
-  for (std::int32_t b = 1; b <= run.blocks; ++b) {
-    walk.next(b);
-    auto [first, last] = ordered.members(walk.p1(), walk.p2());
-    largest = std::max(largest, static_cast<std::int32_t>(last - first));
-  }
+  for_each_block(run, ordered, [&](const BlockRow& row) { largest = std::max(largest, row.figures.n); });
   float file_scale = star_scale(20.0f, largest);
   float console_scale = star_scale(30.0f, largest);
 
@@ -131,30 +117,21 @@ void write_block_table(const WorkingValues& run) {
 
   static const Layout file_row("(i3,1h],2(a1,i3),2(a1,f6.2),2(a1,f6.2),                   a1,f5.2, a1,i3,a,40a1)"_sj);
   static const Layout console_row("(10x,i4,1h],f8.1,i6,3x,40a1)"_sj);
-  std::vector<std::size_t> member_slots;
   std::vector<Item> items;
-  items.reserve(18 + kMaxConsoleStars);
-  BoundWalk second(run.range_low, run.width, run.blocks);
-  for (std::int32_t b = 1; b <= run.blocks; ++b) {
-    second.next(b);
-    auto [first, last] = ordered.members(second.p1(), second.p2());
-    // Sums run in slot order, as the scores stand in the file.
-    member_slots.assign(ordered.slots.begin() + static_cast<std::ptrdiff_t>(first),
-                        ordered.slots.begin() + static_cast<std::ptrdiff_t>(last));
-    std::sort(member_slots.begin(), member_slots.end());
-    BlockFigures f = block_figures(run, member_slots, second.p1(), second.p2());
-
-    items = {item(b),       item(tab),     item(to_integer(second.p1())), item(tab),
-             item(to_integer(second.p2())), item(tab), item(f.p_ave), item(tab),
-             item(f.std),   item(tab),     item(f.d1),   item(tab),   item(f.d2),
-             item(tab),     item(f.d_ave), item(tab),    item(f.n),   item(tab)};
+  items.reserve(18 + kMaxFileStars);
+  for_each_block(run, ordered, [&](const BlockRow& row) {
+    const BlockFigures& f = row.figures;
+    items = {item(row.b),   item(tab), item(to_integer(row.p1)), item(tab), item(to_integer(row.p2)),
+             item(tab),     item(f.p_ave), item(tab), item(f.std), item(tab),
+             item(f.d1),    item(tab), item(f.d2), item(tab), item(f.d_ave),
+             item(tab),     item(f.n), item(tab)};
     items.insert(items.end(), star_count(f.n, file_scale, kMaxFileStars), item(star));
     write_record(report_unit, file_row, items, 220);
 
-    items = {item(b), item(f.p_ave), item(f.n)};
+    items = {item(row.b), item(f.p_ave), item(f.n)};
     items.insert(items.end(), star_count(f.n, console_scale, kMaxConsoleStars), item(star));
     write_record(console_out, console_row, items, 226);
-  }
+  });
 
   static const Layout advice[] = {Layout("(/3x,'★きれいな分布なっていなければ',                  '分割数を変更して',                                             'もう一度計算して下さい．')"_sj), Layout("(5x,'・グラフがギザギザしている',                       ' → 分割数を減らす')"_sj), Layout("(5x,'・グラフがのっぺりしている',                       ' → 分割数を増やす')"_sj)};
   int statement_line = 230;
