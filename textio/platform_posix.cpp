@@ -53,6 +53,11 @@ Handle standard_output() { return STDOUT_FILENO; }
 Handle standard_error() { return STDERR_FILENO; }
 
 bool open_file(const std::string& name, Access access, bool create, Handle& out, Error& error) {
+  // No file name holds a NUL byte; the system would read the name only up to it.
+  if (name.find('\0') != std::string::npos) {
+    error.code = ENOENT;
+    return false;
+  }
   int flags = O_CLOEXEC | O_NOCTTY;
   switch (access) {
     case Access::read_write: flags |= O_RDWR; break;
@@ -84,7 +89,7 @@ bool is_empty_file(Handle handle) {
 
 bool names_same_file(const std::string& name, Handle handle) {
   struct stat by_name, by_handle;
-  return ::stat(name.c_str(), &by_name) == 0 && ::fstat(fd(handle), &by_handle) == 0 &&
+  return name.find('\0') == std::string::npos && ::stat(name.c_str(), &by_name) == 0 && ::fstat(fd(handle), &by_handle) == 0 &&
          by_name.st_dev == by_handle.st_dev && by_name.st_ino == by_handle.st_ino;
 }
 
