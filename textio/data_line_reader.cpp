@@ -1,23 +1,449 @@
 #include "textio/data_line_reader.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
 namespace sd {
 
-// Placeholder until the full reader lands: one plain number per line.
-read_outcome read_value(ByteSource& input, float& slot) {
-  int c = input.take();
-  if (c == ByteSource::kEnd) return read_outcome::end_of_file;
-  float value = 0.0f;
-  bool any = false;
-  while (c != '\n' && c != ByteSource::kEnd) {
-    if (c >= '0' && c <= '9') {
-      value = value * 10.0f + static_cast<float>(c - '0');
-      any = true;
-    }
-    c = input.take();
-  }
-  if (!any) return read_outcome::error;
-  slot = value;
-  return read_outcome::value;
+namespace {
+
+constexpr int kEnd = ByteSource::kEnd;
+constexpr int kNothingHeld = -2;  // distinct from every byte and from kEnd
+
+// What a byte means inside a number.
+enum class Kind : std::uint8_t {
+  digit,
+  point,
+  sign,
+  exponent_letter,
+  asterisk,
+  separator,  // , ; / blank CR LF
+  word_start,  // i I n N: infinity and NaN words
+  other,
+};
+
+constexpr std::array<Kind, 256> make_kinds() {
+  std::array<Kind, 256> kinds{};
+  kinds.fill(Kind::other);
+  for (int c = '0'; c <= '9'; ++c) kinds[static_cast<std::size_t>(c)] = Kind::digit;
+  kinds['.'] = Kind::point;
+  kinds['+'] = Kind::sign;
+  kinds['-'] = Kind::sign;
+  for (unsigned char c : {'e', 'E', 'd', 'D', 'q', 'Q'}) kinds[c] = Kind::exponent_letter;
+  kinds['*'] = Kind::asterisk;
+  for (unsigned char c : {',', ';', '/', ' ', '\t', '\r', '\n'}) kinds[c] = Kind::separator;
+  for (unsigned char c : {'i', 'I', 'n', 'N'}) kinds[c] = Kind::word_start;
+  return kinds;
 }
+
+constexpr std::array<Kind, 256> kKinds = make_kinds();
+
+// Only for bytes 0..255, never kEnd.
+Kind kind_of(int c) { return kKinds[static_cast<std::size_t>(c)]; }
+
+bool is_blank(int c) { return c == ' ' || c == '\t'; }
+bool is_separator(int c) { return c != kEnd && kind_of(c) == Kind::separator; }
+bool is_line_end(int c) { return c == '\n' || c == '\r' || c == kEnd; }
+
+// Case-blind match of a byte against a lower-case ASCII letter. Only the two
+// cases of the letter itself match; kEnd never does.
+bool is_letter(int c, char lower) { return c >= 0 && (c | 0x20) == lower; }
+
+// Repeat counts above this are refused.
+constexpr std::int64_t kLargestRepeat = 200000000;
+
+// The number of one read in a bounded form, however long its text: the sign,
+// the significant digits that can still change the rounding, whether a
+// non-zero digit was dropped beyond them, and the decimal scale.
+//
+// Every point halfway between two neighbouring single-precision values (the
+// only places where rounding changes direction) has at most 112 significant
+// decimal digits; the largest finite value plus half a step and half the
+// smallest subnormal are among them. Keeping 200 digits and standing one
+// non-zero digit in for all dropped ones therefore lands on the same side of
+// every halfway point as the full text, and exactly on one when the full text
+// is.
+class NumberText {
+ public:
+  static constexpr int kKeptDigits = 200;
+
+  bool point_seen() const { return point_seen_; }
+
+  void set_sign(int c) { negative_ = c == '-'; }
+  bool negative() const { return negative_; }
+
+  void add_point() { point_seen_ = true; }
+
+  void add_digit(int c) {
+    has_digit_ = true;
+    if (kept_ == 0 && c == '0') {
+      // A leading zero: only its place after the point counts.
+      if (point_seen_ && scale_ > -kScaleLimit) --scale_;
+      return;
+    }
+    if (kept_ < kKeptDigits) {
+      digits_[kept_++] = static_cast<char>(c);
+    } else if (c != '0') {
+      sticky_ = true;
+    }
+    if (!point_seen_ && scale_ < kScaleLimit) ++scale_;
+  }
+
+  void set_exponent_sign(int c) { exponent_negative_ = c == '-'; }
+
+  void add_exponent_digit(int c) {
+    exponent_ = std::min(exponent_ * 10 + (c - '0'), kScaleLimit);
+  }
+
+  // The digits collected so far read as a repeat count; -1 when they cannot
+  // be one (a point among them, 0, or more than kLargestRepeat).
+  std::int64_t repeat_count() const {
+    if (point_seen_ || kept_ == 0 || scale_ > 9) return -1;
+    std::int64_t count = 0;
+    for (int i = 0; i < kept_; ++i) count = count * 10 + (digits_[i] - '0');
+    return count <= kLargestRepeat ? count : -1;
+  }
+
+  // Empties the text after a repeat count.
+  void clear() { *this = NumberText(); }
+
+  // The nearest single-precision value, ties to even; false when the text
+  // has no digit before its exponent.
+  bool convert(float& out) const {
+    if (!has_digit_) return false;
+    float magnitude = 0.0f;
+    if (kept_ > 0) {
+      // The value is 0.d1d2d3... times ten to this power.
+      const std::int64_t scale = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
+      if (scale > kSurelyInfinite) {
+        magnitude = std::numeric_limits<float>::infinity();
+      } else if (scale >= kSurelyZero) {
+        magnitude = convert_digits(scale);
+      }
+    }
+    out = negative_ ? -magnitude : magnitude;
+    return true;
+  }
+
+ private:
+  // Saturation bound of the scale and the exponent: far beyond any value
+  // that matters, and their sum cannot overflow.
+  static constexpr std::int64_t kScaleLimit = std::int64_t{1} << 50;
+  // At or above 10^40 every value is infinite; below 10^-60 every value
+  // rounds to zero.
+  static constexpr std::int64_t kSurelyInfinite = 41;
+  static constexpr std::int64_t kSurelyZero = -60;
+
+  float convert_digits(std::int64_t scale) const {
+    char text[kKeptDigits + 32];
+    char* end = std::copy_n(digits_.data(), kept_, text);
+    if (sticky_) *end++ = '1';
+    const auto written = static_cast<std::int64_t>(end - text);
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, scale - written).ptr;
+    float magnitude = 0.0f;
+    const auto result = std::from_chars(text, end, magnitude);
+    // The standard conversion leaves the value unset when it leaves the
+    // range; it rounded to infinity or to zero.
+    if (result.ec == std::errc::result_out_of_range) {
+      magnitude = scale > 0 ? std::numeric_limits<float>::infinity() : 0.0f;
+    }
+    return magnitude;
+  }
+
+  std::array<char, kKeptDigits> digits_;  // only the first kept_ are set
+  int kept_ = 0;
+  bool sticky_ = false;      // a non-zero digit beyond the kept ones
+  bool has_digit_ = false;   // any digit before the exponent, leading zeros too
+  bool point_seen_ = false;
+  bool negative_ = false;
+  std::int64_t scale_ = 0;   // decimal places of the point after the first significant digit
+  bool exponent_negative_ = false;
+  std::int64_t exponent_ = 0;
+};
+
+// One call of read_value: the bytes of the input with one hold-back slot,
+// the line-end and comma flags and the number text.
+class LineRead {
+ public:
+  LineRead(ByteSource& input, float& slot) : input_(input), slot_(slot) {}
+
+  read_outcome run() {
+    int b = skip_blanks();
+    if (b == kEnd) return read_outcome::end_of_file;
+    hold(b);
+    if (!is_separator(b)) return scan();
+    separator_step();
+    // A comma, a "/" or a CR inside a line: an empty field on this line.
+    if (comma_ || !line_end_) return line_finish();
+    // A line end: the line was empty.
+    return blank_line_skip();
+  }
+
+ private:
+  enum class State { start, integer, fraction, sign, exponent_letter, exponent_first, exponent, after_repeat };
+
+  // A byte from the hold-back slot first, else from the input.
+  int take() {
+    if (held_ != kNothingHeld) {
+      const int c = held_;
+      held_ = kNothingHeld;
+      return c;
+    }
+    return input_.take();
+  }
+
+  void hold(int c) { held_ = c; }
+
+  // Takes blanks and returns the first other byte, taken.
+  int skip_blanks() {
+    int c = take();
+    while (is_blank(c)) c = take();
+    return c;
+  }
+
+  // Takes bytes through the next LF; false when the input ends first.
+  bool skip_through_lf() {
+    for (;;) {
+      const int c = take();
+      if (c == '\n') return true;
+      if (c == kEnd) return false;
+    }
+  }
+
+  // After a number, a word or an empty field, with the byte that ended it
+  // held back. The line-end flag is only ever consulted right after this
+  // step, so it is set here from the step's last take.
+  void separator_step() {
+    int c = skip_blanks();
+    switch (c) {
+      case ',':
+      case ';':
+        comma_ = true;
+        c = skip_blanks();
+        hold(c);
+        line_end_ = is_line_end(c);
+        return;
+      case '\r':
+        c = take();
+        if (c != '\n' && c != kEnd) hold(c);
+        line_end_ = is_line_end(c);
+        return;
+      case '/':
+        line_end_ = false;
+        return;
+      case '\n':
+      case kEnd:
+        line_end_ = true;
+        return;
+      default:
+        hold(c);
+        line_end_ = false;
+        return;
+    }
+  }
+
+  // The rest of the line after a value: nothing when the line has ended,
+  // else everything through the next LF.
+  read_outcome line_finish() {
+    if (line_end_ || skip_through_lf()) return read_outcome::value;
+    return read_outcome::end_of_file;
+  }
+
+  // Empty lines, lines of blanks and empty first fields before the number.
+  read_outcome blank_line_skip() {
+    for (;;) {
+      int c = skip_blanks();
+      if (c == '\n' || c == '\r') continue;
+      if (c == '/') return scan();
+      if (c == ',') {
+        c = skip_blanks();
+        if (c == '\n' || c == '\r') continue;
+      }
+      hold(c);
+      return scan();
+    }
+  }
+
+  // A byte not allowed where it stands: the line is rejected.
+  read_outcome bad(int c) {
+    if (c == kEnd) return read_outcome::end_of_file;
+    if (c != '\n') skip_through_lf();
+    return read_outcome::error;
+  }
+
+  // An empty field ended by c.
+  read_outcome null_value(int c) {
+    hold(c);
+    separator_step();
+    return line_finish();
+  }
+
+  // A number text ended by c.
+  read_outcome done(int c) {
+    hold(c);
+    separator_step();
+    float value = 0.0f;
+    if (!text_.convert(value)) {
+      slot_ = 0.0f;
+      if (!line_end_) skip_through_lf();
+      return read_outcome::error;
+    }
+    slot_ = value;
+    return line_finish();
+  }
+
+  // The infinity and NaN words; `first` is their first letter.
+  read_outcome word(int first) {
+    std::uint32_t bits = 0;
+    int c = 0;
+    if (is_letter(first, 'i')) {
+      for (char letter : {'n', 'f'}) {
+        c = take();
+        if (!is_letter(c, letter)) return bad(c);
+      }
+      c = take();
+      if (is_letter(c, 'i')) {
+        for (char letter : {'n', 'i', 't', 'y'}) {
+          c = take();
+          if (!is_letter(c, letter)) return bad(c);
+        }
+        c = take();
+      }
+      bits = text_.negative() ? 0xFF800000u : 0x7F800000u;
+    } else {
+      for (char letter : {'a', 'n'}) {
+        c = take();
+        if (!is_letter(c, letter)) return bad(c);
+      }
+      c = take();
+      if (c == '(') {
+        do {
+          c = take();
+          if (c == kEnd) return read_outcome::end_of_file;
+          if (is_separator(c)) return bad(c);
+        } while (c != ')');
+        c = take();
+      }
+      bits = text_.negative() ? 0xFFC00000u : 0x7FC00000u;
+    }
+    if (c != kEnd && !is_separator(c)) return bad(c);
+    hold(c);
+    separator_step();
+    slot_ = std::bit_cast<float>(bits);
+    return line_finish();
+  }
+
+  // One number from the next byte taken.
+  read_outcome scan() {
+    State state = State::start;
+    int c = take();
+    // The hold-back slot is empty from here on, so later bytes come straight
+    // from the input.
+    for (;;) {
+      if (c == kEnd) {
+        if (state == State::integer || state == State::fraction || state == State::exponent) return done(c);
+        return read_outcome::end_of_file;
+      }
+      const Kind kind = kind_of(c);
+      switch (state) {
+        case State::start:
+          switch (kind) {
+            case Kind::digit: text_.add_digit(c); state = State::integer; break;
+            case Kind::point: text_.add_point(); state = State::integer; break;
+            case Kind::sign: text_.set_sign(c); state = State::sign; break;
+            case Kind::separator: return null_value(c);
+            case Kind::word_start: return word(c);
+            default: return bad(c);
+          }
+          break;
+        case State::integer:
+        case State::fraction:
+          switch (kind) {
+            case Kind::digit: text_.add_digit(c); break;
+            case Kind::point:
+              if (text_.point_seen()) return bad(c);
+              text_.add_point();
+              state = State::fraction;
+              break;
+            case Kind::sign: text_.set_exponent_sign(c); state = State::exponent_first; break;
+            case Kind::exponent_letter: state = State::exponent_letter; break;
+            case Kind::asterisk:
+              if (state == State::fraction) return bad(c);
+              if (text_.repeat_count() < 0) return read_outcome::error;  // stops right after the asterisk
+              text_.clear();
+              state = State::after_repeat;
+              break;
+            case Kind::separator: return done(c);
+            default: return bad(c);
+          }
+          break;
+        case State::after_repeat:
+          switch (kind) {
+            case Kind::digit:
+            case Kind::point:
+              // An unsigned value after the count: read on as after a sign.
+              state = State::sign;
+              continue;
+            case Kind::sign: text_.set_sign(c); state = State::sign; break;
+            case Kind::separator: return null_value(c);
+            case Kind::word_start: return word(c);
+            default: return bad(c);
+          }
+          break;
+        case State::sign:
+          switch (kind) {
+            case Kind::digit: text_.add_digit(c); state = State::fraction; break;
+            case Kind::point:
+              if (text_.point_seen()) return bad(c);
+              text_.add_point();
+              state = State::fraction;
+              break;
+            case Kind::word_start: return word(c);
+            default: return bad(c);
+          }
+          break;
+        case State::exponent_letter:
+          switch (kind) {
+            case Kind::digit: text_.add_exponent_digit(c); state = State::exponent; break;
+            case Kind::sign: text_.set_exponent_sign(c); state = State::exponent_first; break;
+            default: return bad(c);
+          }
+          break;
+        case State::exponent_first:
+          if (kind != Kind::digit) return bad(c);
+          text_.add_exponent_digit(c);
+          state = State::exponent;
+          break;
+        case State::exponent:
+          if (kind == Kind::digit) {
+            text_.add_exponent_digit(c);
+          } else if (kind == Kind::separator) {
+            return done(c);
+          } else {
+            return bad(c);
+          }
+          break;
+      }
+      c = input_.take();
+    }
+  }
+
+  ByteSource& input_;
+  float& slot_;
+  int held_ = kNothingHeld;
+  bool line_end_ = false;
+  bool comma_ = false;
+  NumberText text_;
+};
+
+}  // namespace
+
+read_outcome read_value(ByteSource& input, float& slot) { return LineRead(input, slot).run(); }
 
 }  // namespace sd

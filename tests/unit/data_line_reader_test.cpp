@@ -1,0 +1,481 @@
+// The data line reader: which lines give a number, a null value, an error or
+// the end of the file, what each read leaves in its slot and where the next
+// read starts.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "textio/data_line_reader.h"
+
+namespace sd {
+namespace {
+
+std::uint32_t bits_of(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+constexpr std::uint32_t kPlusInfinity = 0x7F800000;
+constexpr std::uint32_t kMinusInfinity = 0xFF800000;
+constexpr std::uint32_t kQuietNaN = 0x7FC00000;
+constexpr std::uint32_t kMinusQuietNaN = 0xFFC00000;
+constexpr std::uint32_t kMinusZero = 0x80000000;
+
+const char* name_of(read_outcome outcome) {
+  switch (outcome) {
+    case read_outcome::value: return "value";
+    case read_outcome::error: return "error";
+    case read_outcome::end_of_file: return "end_of_file";
+  }
+  return "?";
+}
+
+// One read: its outcome and what its slot holds afterwards, as bits;
+// nullopt when the read must leave the slot alone.
+struct Read {
+  read_outcome outcome;
+  std::optional<std::uint32_t> slot;
+  bool operator==(const Read&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Read& r) {
+  os << name_of(r.outcome) << ' ';
+  if (r.slot) {
+    os << std::bit_cast<float>(*r.slot) << " (0x" << std::hex << *r.slot << std::dec << ')';
+  } else {
+    os << "unchanged";
+  }
+  return os;
+}
+
+Read value(float f) { return {read_outcome::value, bits_of(f)}; }
+Read value_bits(std::uint32_t b) { return {read_outcome::value, b}; }
+Read null_value() { return {read_outcome::value, std::nullopt}; }
+Read error() { return {read_outcome::error, std::nullopt}; }
+Read error_zeroed() { return {read_outcome::error, bits_of(0.0f)}; }
+Read eof() { return {read_outcome::end_of_file, std::nullopt}; }
+Read eof_with(float f) { return {read_outcome::end_of_file, bits_of(f)}; }
+
+// Reads `data` to its end, each read into a slot first holding `initial`;
+// the slot is reported as nullopt when it still holds `initial`. Reads once
+// more after the first end_of_file, and 12 times at most.
+std::vector<Read> read_all(const std::string& data, float initial) {
+  MemorySource source(data.data(), data.size());
+  std::vector<Read> reads;
+  bool ended = false;
+  for (int i = 0; i < 12; ++i) {
+    float slot = initial;
+    const read_outcome outcome = read_value(source, slot);
+    std::optional<std::uint32_t> after;
+    if (bits_of(slot) != bits_of(initial)) after = bits_of(slot);
+    reads.push_back({outcome, after});
+    if (ended) break;
+    ended = outcome == read_outcome::end_of_file;
+  }
+  return reads;
+}
+
+// The same reads as seen with fresh slots, which hold 0: an unchanged slot
+// shows as +0.
+std::vector<Read> as_fresh(std::vector<Read> reads) {
+  for (Read& r : reads) {
+    if (!r.slot) r.slot = bits_of(0.0f);
+  }
+  return reads;
+}
+
+struct Case {
+  std::string data;
+  std::vector<Read> reads;  // every read up to the first end_of_file
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << '"';
+  for (unsigned char ch : c.data) {
+    if (ch >= 32 && ch < 127 && ch != '"' && ch != '\\') {
+      *os << ch;
+    } else {
+      static const char hex[] = "0123456789ABCDEF";
+      *os << "\\x" << hex[ch >> 4] << hex[ch & 15];
+    }
+  }
+  *os << '"';
+}
+
+class DataLines : public ::testing::TestWithParam<Case> {};
+
+// Each case runs twice: with fresh slots (0), and with slots already
+// holding 99, which tells an untouched slot from a stored zero.
+TEST_P(DataLines, OutcomesSlotsAndNextReads) {
+  const Case& c = GetParam();
+  // Once the file has ended, every further read ends too.
+  std::vector<Read> expected = c.reads;
+  expected.push_back(eof());
+  EXPECT_EQ(as_fresh(read_all(c.data, 0.0f)), as_fresh(expected)) << "fresh slots";
+  EXPECT_EQ(read_all(c.data, 99.0f), expected) << "slots holding 99";
+}
+
+std::string operator""_s(const char* s, std::size_t n) { return std::string(s, n); }
+
+// The documented data lines. Unless a case says otherwise the line ends
+// with LF and a line "77" follows.
+INSTANTIATE_TEST_SUITE_P(
+    DocumentedLines, DataLines,
+    ::testing::Values(
+        Case{"23\n77\n", {value(23), value(77), eof()}},
+        Case{"63.3\n77\n", {value(63.299999237060546875f), value(77), eof()}},
+        Case{" 120 \n77\n", {value(120), value(77), eof()}},
+        Case{"73,\n77\n", {value(73), value(77), eof()}},
+        Case{"23,45\n77\n", {value(23), value(77), eof()}},
+        Case{"1,2,3\n77\n", {value(1), value(77), eof()}},
+        Case{"1 2\n77\n", {value(1), value(77), eof()}},
+        Case{"1\t2\n77\n", {value(1), value(77), eof()}},
+        Case{"23;45\n77\n", {value(23), value(77), eof()}},
+        Case{"23/45\n77\n", {value(23), value(77), eof()}},
+        Case{",5\n77\n", {null_value(), value(77), eof()}},
+        Case{"/\n77\n", {null_value(), value(77), eof()}},
+        Case{"2*\n77\n", {null_value(), value(77), eof()}},
+        Case{"\n77\n", {value(77), eof()}},
+        Case{"   \n77\n", {value(77), eof()}},
+        Case{"1e2\n77\n", {value(100), value(77), eof()}},
+        Case{"1E+02\n77\n", {value(100), value(77), eof()}},
+        Case{"1q2\n77\n", {value(100), value(77), eof()}},
+        Case{"1.5d1\n77\n", {value(15), value(77), eof()}},
+        Case{"-5\n77\n", {value(-5), value(77), eof()}},
+        Case{"+7\n77\n", {value(7), value(77), eof()}},
+        Case{".5\n77\n", {value(0.5f), value(77), eof()}},
+        Case{"5.\n77\n", {value(5), value(77), eof()}},
+        Case{"007\n77\n", {value(7), value(77), eof()}},
+        Case{"1-5\n77\n", {value(0.00001f), value(77), eof()}},
+        Case{"3*10\n77\n", {value(10), value(77), eof()}},
+        Case{"-0\n77\n", {value_bits(kMinusZero), value(77), eof()}},
+        Case{"1e39\n77\n", {value_bits(kPlusInfinity), value(77), eof()}},
+        Case{"inf\n77\n", {value_bits(kPlusInfinity), value(77), eof()}},
+        Case{"Infinity\n77\n", {value_bits(kPlusInfinity), value(77), eof()}},
+        Case{"-INF\n77\n", {value_bits(kMinusInfinity), value(77), eof()}},
+        Case{"nan\n77\n", {value_bits(kQuietNaN), value(77), eof()}},
+        Case{"NaN(x1)\n77\n", {value_bits(kQuietNaN), value(77), eof()}},
+        Case{"abc\n77\n", {error(), value(77), eof()}},
+        Case{"12abc\n77\n", {error(), value(77), eof()}},
+        Case{"--5\n77\n", {error(), value(77), eof()}},
+        Case{"1.5.2\n77\n", {error(), value(77), eof()}},
+        Case{"info\n77\n", {error(), value(77), eof()}},
+        Case{"\"12\"\n77\n", {error(), value(77), eof()}},
+        Case{"'12'\n77\n", {error(), value(77), eof()}},
+        Case{"\x8C\x87\x90\xC8\n77\n", {error(), value(77), eof()}},
+        Case{"-\n77\n", {error(), value(77), eof()}},
+        Case{"1e\n77\n", {error(), value(77), eof()}},
+        Case{"\f42\n77\n", {error(), value(77), eof()}},
+        Case{"23\x1A\n77\n", {error(), value(77), eof()}},
+        Case{"\xEF\xBB\xBF" "23\n77\n", {error(), value(77), eof()}},
+        Case{"0*5\n77\n", {error(), value(5), value(77), eof()}},
+        Case{".\n77\n88\n", {error_zeroed(), value(77), value(88), eof()}},
+        // At the end of the file.
+        Case{"23", {value(23), eof()}},
+        Case{"23,45", {eof_with(23)}},
+        Case{"1 2", {eof_with(1)}},
+        Case{",5", {eof()}},
+        Case{",", {null_value(), eof()}},
+        Case{"-", {eof()}},
+        Case{"2*", {eof()}},
+        Case{"nan(", {eof()}},
+        Case{"abc", {error(), eof()}},
+        Case{"\x1A", {error(), eof()}},
+        Case{".", {error_zeroed(), eof()}},
+        Case{".\n", {error_zeroed(), eof()}},
+        Case{"", {eof()}},
+        Case{"23\n\n\n\n", {value(23), eof()}},
+        // CR bytes.
+        Case{"23\r\n77\r\n", {value(23), value(77), eof()}},
+        Case{"23,\r\n,5\r\n77\n", {value(23), value(5), value(77), eof()}},
+        Case{"23\r\n,5\r\n77\n", {value(23), null_value(), value(77), eof()}},
+        Case{"\n,5\n77\n", {value(5), value(77), eof()}},
+        Case{"\n/5\n77\n", {value(5), value(77), eof()}},
+        Case{"23\r77\r", {eof_with(23)}}));
+
+// Lines beyond the documented ones: the repeat count, the words, the
+// separators and line ends, and the conversion.
+INSTANTIATE_TEST_SUITE_P(
+    MoreLines, DataLines,
+    ::testing::Values(
+        // A CR followed by another CR ends the line: the empty line is skipped.
+        Case{"\r\r77\n", {value(77), eof()}},
+        Case{"23\r\r77\n", {value(23), value(77), eof()}},
+        // A CR followed by anything else stays inside the line.
+        Case{"\r5\n77\n", {null_value(), value(77), eof()}},
+        Case{"23\r5\n77\n", {value(23), value(77), eof()}},
+        Case{"23\r", {value(23), eof()}},
+        Case{"\r", {eof()}},
+        // After a comma only the first byte of the line end is taken.
+        Case{"23,\r\n77\n", {value(23), value(77), eof()}},
+        Case{"23 , \n77\n", {value(23), value(77), eof()}},
+        Case{"23 ,45\n77\n", {value(23), value(77), eof()}},
+        Case{";5\n77\n", {null_value(), value(77), eof()}},
+        Case{"\t 23\n", {value(23), eof()}},
+        // The blank-line skip: empty lines, blanks and empty first fields.
+        Case{"\n \t\n\r\n ,  \n,\r\n77\n", {value(77), eof()}},
+        Case{"\n,x\n77\n", {error(), value(77), eof()}},
+        Case{"\n,", {eof()}},
+        Case{"\n/ 5\n77\n", {null_value(), value(77), eof()}},
+        Case{"\n/", {eof()}},
+        Case{"\n\n-3\n", {value(-3), eof()}},
+        // Repeat counts: one value per read, the count only checked.
+        Case{"200000000*5\n77\n", {value(5), value(77), eof()}},
+        Case{"200000001*5\n77\n", {error(), value(5), value(77), eof()}},
+        Case{"99999999999999999999*5\n77\n", {error(), value(5), value(77), eof()}},
+        Case{"000*5\n77\n", {error(), value(5), value(77), eof()}},
+        Case{"007*5\n77\n", {value(5), value(77), eof()}},
+        Case{"0*", {error(), eof()}},
+        Case{"0**\n77\n", {error(), error(), value(77), eof()}},
+        Case{".*7\n77\n", {error(), value(7), value(77), eof()}},
+        Case{".5*7\n77\n", {error(), value(7), value(77), eof()}},
+        Case{"3*-5\n77\n", {value(-5), value(77), eof()}},
+        Case{"3*.5\n77\n", {value(0.5f), value(77), eof()}},
+        Case{"3*.\n77\n", {error_zeroed(), value(77), eof()}},
+        Case{"3*inf\n77\n", {value_bits(kPlusInfinity), value(77), eof()}},
+        Case{"3*-nan\n77\n", {value_bits(kMinusQuietNaN), value(77), eof()}},
+        Case{"3* 5\n77\n", {null_value(), value(77), eof()}},
+        Case{"3*,5\n77\n", {null_value(), value(77), eof()}},
+        Case{"3*x\n77\n", {error(), value(77), eof()}},
+        Case{"3*5*2\n77\n", {error(), value(77), eof()}},
+        Case{"-5*3\n77\n", {error(), value(77), eof()}},
+        Case{"1.5*3\n77\n", {error(), value(77), eof()}},
+        Case{"1e2*3\n77\n", {error(), value(77), eof()}},
+        // Words.
+        Case{"+nan\n", {value_bits(kQuietNaN), eof()}},
+        Case{"-nan(abc)\n", {value_bits(kMinusQuietNaN), eof()}},
+        Case{"nAn()\n", {value_bits(kQuietNaN), eof()}},
+        Case{"nan(()\n", {value_bits(kQuietNaN), eof()}},
+        Case{"nan(a b)\n77\n", {error(), value(77), eof()}},
+        Case{"nan(a\n77\n", {error(), value(77), eof()}},
+        Case{"nan()x\n77\n", {error(), value(77), eof()}},
+        Case{"nan(x", {eof()}},
+        Case{"nan", {value_bits(kQuietNaN), eof()}},
+        Case{"-inf,7\n77\n", {value_bits(kMinusInfinity), value(77), eof()}},
+        Case{"INFINITY\r\n77\n", {value_bits(kPlusInfinity), value(77), eof()}},
+        Case{"infinit\n77\n", {error(), value(77), eof()}},
+        Case{"infinityy\n77\n", {error(), value(77), eof()}},
+        Case{"infinit", {eof()}},
+        Case{"in\n77\n", {error(), value(77), eof()}},
+        Case{"+-inf\n77\n", {error(), value(77), eof()}},
+        Case{"1inf\n77\n", {error(), value(77), eof()}},
+        Case{"i\xCE\x66\n77\n", {error(), value(77), eof()}},
+        // Exponents.
+        Case{"1+5\n", {value(100000), eof()}},
+        Case{"2.5-1\n", {value(0.25f), eof()}},
+        Case{"1D-1\n", {value(0.1f), eof()}},
+        Case{"1e-\n77\n", {error(), value(77), eof()}},
+        Case{"1e5x\n77\n", {error(), value(77), eof()}},
+        Case{"1e5.\n77\n", {error(), value(77), eof()}},
+        Case{"1e+5e\n77\n", {error(), value(77), eof()}},
+        Case{"1e", {eof()}},
+        Case{"1e+", {eof()}},
+        Case{"1e5", {value(100000), eof()}},
+        Case{"1e5 ,x", {eof_with(100000)}},
+        // Points and signs.
+        Case{"-.5\n", {value(-0.5f), eof()}},
+        Case{"+.5e1\n", {value(5), eof()}},
+        Case{"-5.25\n", {value(-5.25f), eof()}},
+        Case{"0.\n", {value(0), eof()}},
+        Case{"- 5\n77\n", {error(), value(77), eof()}},
+        Case{"-\r\n77\n", {error(), value(77), eof()}},
+        Case{"5.-\n77\n", {error(), value(77), eof()}},
+        // Failed conversions: no digit before the exponent.
+        Case{".e5\n77\n", {error_zeroed(), value(77), eof()}},
+        Case{"-.\n77\n", {error_zeroed(), value(77), eof()}},
+        Case{".,5\n77\n", {error_zeroed(), value(77), eof()}},
+        Case{".,\r\n77\n", {error_zeroed(), value(77), eof()}},
+        Case{". 5", {error_zeroed(), eof()}},
+        // Zeros, infinities and rounding at the edges of the range.
+        Case{"-1e-50\n", {value_bits(kMinusZero), eof()}},
+        Case{"0e99999999999999999999999\n", {value(0), eof()}},
+        Case{"-0.000e-7\n", {value_bits(kMinusZero), eof()}},
+        Case{"1e-99999999999999999999\n", {value(0), eof()}},
+        Case{"-1e99999999999999999999\n", {value_bits(kMinusInfinity), eof()}},
+        Case{"340282356779733661637539395458142568447\n", {value_bits(0x7F7FFFFF), eof()}},
+        Case{"340282356779733661637539395458142568448\n", {value_bits(kPlusInfinity), eof()}},
+        Case{"-3.4028236e38\n", {value_bits(kMinusInfinity), eof()}},
+        Case{"1e-45\n", {value_bits(0x00000001), eof()}},
+        Case{"-7e-46\n", {value_bits(kMinusZero), eof()}},
+        Case{"7.1e-46\n", {value_bits(0x00000001), eof()}},
+        Case{"1.17549435e-38\n", {value_bits(0x00800000), eof()}},
+        Case{"16777217\n", {value_bits(0x4B800000), eof()}},
+        Case{"16777219\n", {value_bits(0x4B800002), eof()}},
+        Case{"16777217.000000000000000000000000000000001\n", {value_bits(0x4B800001), eof()}},
+        // Bytes that are never part of a number.
+        Case{"\0" "5\n77\n"_s, {error(), value(77), eof()}},
+        Case{"5\0\n77\n"_s, {error(), value(77), eof()}},
+        Case{"\x80\n77\n", {error(), value(77), eof()}},
+        Case{"5\xFF\n77\n", {error(), value(77), eof()}},
+        Case{"\x0B" "5\n77\n", {error(), value(77), eof()}}));
+
+// ---------------------------------------------------------------------------
+// Lines of any length.
+
+// A long input made of pieces, each a text repeated a number of times,
+// produced a window at a time.
+class GeneratedSource final : public ByteSource {
+ public:
+  GeneratedSource& then(std::string text, std::uint64_t times = 1) {
+    pieces_.push_back({std::move(text), times});
+    return *this;
+  }
+
+ protected:
+  bool refill() override {
+    std::size_t filled = 0;
+    while (filled < window_.size() && piece_ < pieces_.size()) {
+      const Piece& p = pieces_[piece_];
+      if (repeat_ == p.times || p.text.empty()) {
+        ++piece_;
+        repeat_ = 0;
+        continue;
+      }
+      if (p.text.size() == 1) {
+        const auto n = static_cast<std::size_t>(
+            std::min<std::uint64_t>(p.times - repeat_, window_.size() - filled));
+        std::memset(window_.data() + filled, p.text[0], n);
+        filled += n;
+        repeat_ += n;
+        continue;
+      }
+      // Longer texts go out whole or in part at the window's end.
+      const std::size_t n = std::min(p.text.size() - offset_, window_.size() - filled);
+      std::memcpy(window_.data() + filled, p.text.data() + offset_, n);
+      filled += n;
+      offset_ += n;
+      if (offset_ == p.text.size()) {
+        offset_ = 0;
+        ++repeat_;
+      }
+    }
+    if (filled == 0) return false;
+    set_window(window_.data(), window_.data() + filled);
+    return true;
+  }
+
+ private:
+  struct Piece {
+    std::string text;
+    std::uint64_t times;
+  };
+  std::vector<Piece> pieces_;
+  std::size_t piece_ = 0;
+  std::uint64_t repeat_ = 0;
+  std::size_t offset_ = 0;
+  std::vector<char> window_ = std::vector<char>(1 << 16);
+};
+
+constexpr std::uint64_t kMillion = 1000000;
+
+long peak_kib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+Read read_one(ByteSource& source) {
+  float slot = 99.0f;
+  const read_outcome outcome = read_value(source, slot);
+  return {outcome, bits_of(slot) == bits_of(99.0f) ? std::nullopt : std::optional(bits_of(slot))};
+}
+
+// A number of 128 million digits: one followed by zeros, scaled back to 1 by
+// its exponent, read in bounded memory.
+TEST(LongDataLines, HundredsOfMegabytesOfDigitsInBoundedMemory) {
+  const std::uint64_t zeros = 128 * kMillion;
+  GeneratedSource source;
+  source.then("1").then("0", zeros).then("e-" + std::to_string(zeros) + "\n77\n");
+  const long before = peak_kib();
+  EXPECT_EQ(read_one(source), value(1));
+  EXPECT_LT(peak_kib() - before, 32 * 1024) << "the reader's memory grew with the line";
+  EXPECT_EQ(read_one(source), value(77));
+  EXPECT_EQ(read_one(source), eof());
+}
+
+TEST(LongDataLines, LeadingZerosAfterThePointCountInTheScale) {
+  const std::uint64_t zeros = 16 * kMillion;
+  GeneratedSource source;
+  // 0.000…025 with `zeros` zeros, times 10^(zeros + 1): 2.5.
+  source.then("0.").then("0", zeros).then("25e" + std::to_string(zeros + 1) + "\n");
+  EXPECT_EQ(read_one(source), value(2.5f));
+  EXPECT_EQ(read_one(source), eof());
+}
+
+// 1 + 2^-24 lies exactly halfway between 1 and the next value up; only a
+// non-zero digit, however far away, lifts it off the tie.
+TEST(LongDataLines, ADigitFarBeyondTheHalfwayPointDecidesTheRounding) {
+  const std::string halfway = "1.000000059604644775390625";
+  const std::string below = "1.000000059604644775390624";
+  const std::uint64_t n = 16 * kMillion;
+  struct Line {
+    std::string head;
+    std::string filler;
+    std::string tail;
+    std::uint32_t bits;
+  };
+  const Line lines[] = {
+      {halfway, "0", "\n", 0x3F800000},   // the tie goes to the even neighbour
+      {halfway, "0", "1\n", 0x3F800001},  // just above the tie
+      {below, "9", "\n", 0x3F800000},     // just below the tie
+      {"-" + halfway, "0", "1\n", 0xBF800001},
+      {halfway, "0", "1e0\n", 0x3F800001},
+  };
+  for (const Line& line : lines) {
+    GeneratedSource source;
+    source.then(line.head).then(line.filler, n).then(line.tail);
+    EXPECT_EQ(read_one(source), value_bits(line.bits)) << line.head << " " << line.filler << "… " << line.tail;
+    EXPECT_EQ(read_one(source), eof());
+  }
+}
+
+TEST(LongDataLines, EndlessExponentsSaturate) {
+  const std::uint64_t n = 16 * kMillion;
+  struct Line {
+    std::string head;
+    std::string filler;
+    std::uint32_t bits;
+  };
+  const Line lines[] = {
+      {"1e", "9", kPlusInfinity},
+      {"-1e+", "9", kMinusInfinity},
+      {"1e-", "9", 0x00000000},
+      {"-1d-", "9", kMinusZero},
+      {"0e", "9", 0x00000000},
+      {"", "9", kPlusInfinity},  // a huge integer
+      {"-0.", "0", kMinusZero},
+  };
+  for (const Line& line : lines) {
+    GeneratedSource source;
+    source.then(line.head).then(line.filler, n).then("\n");
+    EXPECT_EQ(read_one(source), value_bits(line.bits)) << line.head << line.filler << "…";
+    EXPECT_EQ(read_one(source), eof());
+  }
+}
+
+TEST(LongDataLines, ManyDigitsAfterThePoint) {
+  GeneratedSource source;
+  source.then("3.").then("3", 16 * kMillion).then("\n");
+  EXPECT_EQ(read_one(source), value(3.33333333333333333333333333333f));
+}
+
+TEST(LongDataLines, LongRejectedAndSkippedLinesEndAtTheirLF) {
+  GeneratedSource source;
+  source.then("1").then("5", 16 * kMillion).then("x").then("y", 16 * kMillion).then("\n");
+  source.then("23,").then("x", 16 * kMillion).then("\n");
+  source.then("\n", 16 * kMillion).then("   \r\n", kMillion);
+  source.then("77\n");
+  EXPECT_EQ(read_one(source), error());
+  EXPECT_EQ(read_one(source), value(23));
+  EXPECT_EQ(read_one(source), value(77));
+  EXPECT_EQ(read_one(source), eof());
+}
+
+}  // namespace
+}  // namespace sd
