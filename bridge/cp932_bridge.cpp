@@ -53,9 +53,10 @@ using sd::bridge::Cp932ToUtf8;
 
 constexpr int kOwnFailure = 125;
 constexpr std::size_t kChunk = 4096;
-constexpr int kReadsPerTurn = 16;       // output reads before input gets a turn
-constexpr int kEndCheckMs = 20;         // how often an ended input is offered again
-constexpr int kStragglerWaitMs = 200;   // output wait once the program has ended
+constexpr int kReadsPerTurn = 16;      // output reads before input gets a turn
+constexpr int kEndCheckMs = 20;        // how often an ended input is offered again
+constexpr int kStragglerWaitMs = 200;  // output wait once the program has ended
+constexpr int kWriteRetryMs = 20;      // input write retried when the terminal stays full
 
 int signal_pipe[2] = {-1, -1};
 
@@ -168,19 +169,28 @@ bool unattended_settings(termios& t) {
   return true;
 }
 
-[[noreturn]] void run_program(char** argv) {
+// In the new process: the program takes the place of the bridge. When it
+// cannot, the reason goes back through `report`, which closes on success.
+[[noreturn]] void run_program(char** argv, int report, const sigset_t& mask) {
   for (int number : kHandledSignals) signal(number, SIG_DFL);
   signal(SIGPIPE, SIG_DFL);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  sigprocmask(SIG_SETMASK, &mask, nullptr);  // a signal held back meanwhile acts now
   execvp(argv[0], argv);
   int error = errno;
-  std::string text = "cannot run ";
-  text += argv[0];
-  errno = error;
-  say_error(text);
+  ssize_t n = write(report, &error, sizeof error);
+  (void)n;
   _exit(error == ENOENT ? 127 : 126);
+}
+
+// Waits until the program runs in place of the new process; 0, or why it
+// could not be run.
+int program_start(int report) {
+  int error = 0;
+  for (;;) {
+    ssize_t n = read(report, &error, sizeof error);
+    if (n < 0 && errno == EINTR) continue;
+    return n == static_cast<ssize_t>(sizeof error) ? error : 0;
+  }
 }
 
 // Writes all of `data` to a descriptor that may be non-blocking; false when
@@ -253,14 +263,18 @@ class Bridge {
 int Bridge::run() {
   terminal_.make_raw();
   while (master_open_) {
-    bool want_end = !typed_ && !input_open_ && pending_size_ == 0 && !child_ended_;
-    bool read_input = input_open_ && !child_ended_ && pending_size_ < pending_.size();
+    bool writing = pending_size_ > 0 && !child_ended_;
+    bool reading = input_open_ && !child_ended_ && pending_size_ < pending_.size();
+    bool ending = !typed_ && !input_open_ && pending_size_ == 0 && !child_ended_;
     pollfd fds[3] = {
         {signal_pipe[0], POLLIN, 0},
-        {master_, static_cast<short>(POLLIN | (pending_size_ > 0 && !child_ended_ ? POLLOUT : 0)), 0},
-        {read_input ? STDIN_FILENO : -1, POLLIN, 0},
+        {master_, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0},
+        {reading ? STDIN_FILENO : -1, POLLIN, 0},
     };
-    int timeout = child_ended_ ? kStragglerWaitMs : want_end ? kEndCheckMs : -1;
+    int timeout = child_ended_ ? kStragglerWaitMs
+                  : ending     ? kEndCheckMs
+                  : writing    ? kWriteRetryMs
+                               : -1;
     int ready = poll(fds, 3, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
@@ -272,7 +286,11 @@ int Bridge::run() {
     if (fds[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
       if (!show_output()) master_open_ = false;
     }
-    if (master_open_ && !child_ended_ && (fds[1].revents & POLLOUT)) pass_input();
+    // A write is also tried when the terminal has not said it has room: after
+    // a signal character has flushed its input, the terminal may not say so
+    // until someone writes again.
+    if (writing && master_open_ && !child_ended_ && ((fds[1].revents & POLLOUT) || ready == 0))
+      pass_input();
     if (fds[2].revents != 0) take_input();
     if (!typed_ && !input_open_ && pending_size_ == 0 && !child_ended_ && master_open_)
       offer_end_of_input();
@@ -361,8 +379,11 @@ bool Bridge::show_output() {
 
 void Bridge::show(const char* data, std::size_t size) {
   if (output_refused_ || size == 0) return;
-  // Output nobody takes any more is dropped, so the program is never stuck.
-  if (!write_fully(STDOUT_FILENO, data, size)) output_refused_ = true;
+  if (write_fully(STDOUT_FILENO, data, size)) return;
+  // Nobody shows the output any more: for the program that is a terminal
+  // hanging up. What it still writes is dropped, so it never gets stuck.
+  output_refused_ = true;
+  forward(SIGHUP);
 }
 
 void Bridge::take_input() {
@@ -463,13 +484,41 @@ int main(int argc, char** argv) {
     bool sized = window_size(size);
     termios settings = terminal.saved();
     bool set = terminal.present() || unattended_settings(settings);
+    // Until the program runs, the handled signals wait: the new process
+    // must not take them with the bridge's handlers, and input sent before
+    // the terminal is the program's own would lose its Ctrl-C.
+    sigset_t handled, mask;
+    sigemptyset(&handled);
+    for (int number : kHandledSignals) sigaddset(&handled, number);
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+      say_error("pipe");
+      return kOwnFailure;
+    }
+    sigprocmask(SIG_BLOCK, &handled, &mask);
     int master = -1;
     pid_t child = forkpty(&master, nullptr, set ? &settings : nullptr, sized ? &size : nullptr);
+    if (child == 0) run_program(argv + first, report[1], mask);
+    int fork_error = errno;
+    sigprocmask(SIG_SETMASK, &mask, nullptr);
+    close(report[1]);
     if (child < 0) {
+      errno = fork_error;
       say_error("forkpty");
       return kOwnFailure;
     }
-    if (child == 0) run_program(argv + first);
+    int start_error = program_start(report[0]);
+    close(report[0]);
+    if (start_error != 0) {
+      std::string text = "cannot run ";
+      text += argv[first];
+      errno = start_error;
+      say_error(text);
+      int status;
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      return start_error == ENOENT ? 127 : 126;
+    }
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     Bridge bridge(master, child, terminal, decoder);
