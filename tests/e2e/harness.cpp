@@ -311,17 +311,20 @@ bool permission_bits_apply(std::string* why) {
   static const std::optional<std::string> refusal = []() -> std::optional<std::string> {
     std::optional<Nobody> who = nobody();
     if (!who) return "the tests run as root and there is no user \"nobody\" to run the program as";
+    const std::string program = SD_PROGRAM;
     pid_t pid = ::fork();
     if (pid < 0) return "fork failed";
     if (pid == 0) {
-      bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(who->gid) == 0 && ::setuid(who->uid) == 0 &&
-                ::geteuid() == who->uid;
-      ::_exit(ok ? 0 : 1);
+      bool switched = ::setgroups(0, nullptr) == 0 && ::setgid(who->gid) == 0 && ::setuid(who->uid) == 0 &&
+                      ::geteuid() == who->uid;
+      ::_exit(!switched ? 1 : ::access(program.c_str(), X_OK) != 0 ? 2 : 0);
     }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return std::nullopt;
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 2)
+      return "the tests run as root and the user \"nobody\" may not run " + program;
     return "the tests run as root and cannot switch a child process to the user \"nobody\"";
   }();
   if (refusal && why != nullptr) *why = *refusal;
@@ -425,6 +428,7 @@ RunResult Sandbox::run(const RunOptions& o) {
     case Output::file:
       out_write.reset(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
       if (!out_write.open()) system_failure("create " + out_path.string());
+      if (::lseek(out_write.get(), o.output_offset, SEEK_SET) != o.output_offset) system_failure("lseek");
       break;
     case Output::full_device:
       out_write.reset(::open("/dev/full", O_WRONLY | O_CLOEXEC));

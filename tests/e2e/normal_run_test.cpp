@@ -34,6 +34,10 @@ TEST_P(NormalRun, ShowsTheWholeDialogueAndWritesTheWholeReport) {
   EXPECT_EQ(box.names(), (std::vector<std::string>{"score.csv", "score.tbl.txt"}));
   if (box.exists("score.tbl.txt")) {
     EXPECT_BYTES(sample::report("score.tbl.txt"), box.read_file("score.tbl.txt"));
+    auto perms = std::filesystem::status(box.path("score.tbl.txt")).permissions();
+    EXPECT_EQ(perms & std::filesystem::perms::owner_all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+        << "a new report file may be read and written by its owner";
   }
   EXPECT_BYTES(sample::kData, box.read_file("score.csv"));
 
@@ -81,6 +85,34 @@ TEST(ReportName, FollowsTheFirstDotOfTheAnswer) {
     EXPECT_EQ(box.names(), expected_names);
     if (box.exists(c.report_file)) {
       EXPECT_BYTES(sample::report(c.report_file), box.read_file(c.report_file));
+    }
+  }
+}
+
+// Answer lines end at LF, at CR LF or at a lone CR, whose next byte opens the
+// next line; an answer longer than its text (80 bytes for the range) is cut
+// and the rest of its line, CR included, skipped through the LF. Each input
+// here gives the sample run: name, Return, 5 blocks, Return.
+TEST(ConsoleLines, LineEndsAndCutAnswers) {
+  const std::string eighty(80, ' ');
+  const std::string inputs[] = {
+      "score.csv\r\n\r\n5\r\n\r\n",
+      "score.csv\r\r5\r\n\n",                   // a lone CR ends the name and the range answer
+      "score.csv\n" + eighty + "0,50\r\n5\n\n",  // the range typed after 80 blanks is cut away
+      "score.csv\n" + eighty + "\r7\n5\n\n",     // the skip runs through the CR to the LF
+      "score.csv\n\n5\nabc\rdef\n",              // the closing wait takes the line through its LF
+  };
+  for (const std::string& input : inputs) {
+    SCOPED_TRACE("input \"" + readable(input) + "\"");
+    Sandbox box;
+    box.write_file("score.csv", sample::kData);
+    RunOptions o;
+    o.input = input;
+    RunResult r = box.run(o);
+
+    EXPECT_TRUE(RunEndedAs(r, sample::console("score.tbl.txt"), "", 0));
+    if (box.exists("score.tbl.txt")) {
+      EXPECT_BYTES(sample::report("score.tbl.txt"), box.read_file("score.tbl.txt"));
     }
   }
 }
