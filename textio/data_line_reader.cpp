@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <charconv>
 #include <cstdint>
 #include <limits>
@@ -62,12 +63,12 @@ constexpr std::int64_t kLargestRepeat = 200000000;
 // non-zero digit was dropped beyond them, and the decimal scale.
 //
 // Every point halfway between two neighbouring single-precision values (the
-// only places where rounding changes direction) has at most 112 significant
-// decimal digits; the largest finite value plus half a step and half the
-// smallest subnormal are among them. Keeping 200 digits and standing one
-// non-zero digit in for all dropped ones therefore lands on the same side of
-// every halfway point as the full text, and exactly on one when the full text
-// is.
+// only places where rounding changes direction) is an odd multiple of a power
+// of two no smaller than 2^-150, and has at most 113 significant decimal
+// digits ((2^25 - 1) * 2^-150 has the most). Keeping 200 digits and standing
+// one non-zero digit in for all dropped ones therefore lands on the same side
+// of every halfway point as the full text, and exactly on one when the full
+// text is.
 class NumberText {
  public:
   static constexpr int kKeptDigits = 200;
@@ -138,8 +139,23 @@ class NumberText {
   // rounds to zero.
   static constexpr std::int64_t kSurelyInfinite = 41;
   static constexpr std::int64_t kSurelyZero = -60;
+  static constexpr std::array<float, 11> kPowersOfTen = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                                         1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
   float convert_digits(std::int64_t scale) const {
+#if FLT_EVAL_METHOD == 0
+    // Up to seven digits and a power of ten up to 10^10 are exact in single
+    // precision, so one multiplication or division rounds the exact value
+    // once, to nearest: the common short scores need no more.
+    const std::int64_t power = scale - kept_;
+    if (kept_ <= 7 && !sticky_ && power >= -10 && power <= 10) {
+      std::int32_t whole = 0;
+      for (int i = 0; i < kept_; ++i) whole = whole * 10 + (digits_[i] - '0');
+      const auto digits = static_cast<float>(whole);
+      return power < 0 ? digits / kPowersOfTen[static_cast<std::size_t>(-power)]
+                       : digits * kPowersOfTen[static_cast<std::size_t>(power)];
+    }
+#endif
     char text[kKeptDigits + 32];
     char* end = std::copy_n(digits_.data(), kept_, text);
     if (sticky_) *end++ = '1';
@@ -365,7 +381,14 @@ class LineRead {
         case State::integer:
         case State::fraction:
           switch (kind) {
-            case Kind::digit: text_.add_digit(c); break;
+            case Kind::digit:
+              // Runs of digits are most of the input: taken without going
+              // round the table.
+              do {
+                text_.add_digit(c);
+                c = input_.take();
+              } while (c >= '0' && c <= '9');
+              continue;
             case Kind::point:
               if (text_.point_seen()) return bad(c);
               text_.add_point();
@@ -422,7 +445,11 @@ class LineRead {
           break;
         case State::exponent:
           if (kind == Kind::digit) {
-            text_.add_exponent_digit(c);
+            do {
+              text_.add_exponent_digit(c);
+              c = input_.take();
+            } while (c >= '0' && c <= '9');
+            continue;
           } else if (kind == Kind::separator) {
             return done(c);
           } else {

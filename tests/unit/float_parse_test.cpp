@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstdint>
 #include <fstream>
+#include <random>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,31 @@ TEST(FloatParse, EveryStringGivesItsCorrectlyRoundedValue) {
     check(c.text + "\n", c.bits, c);
     check("-" + c.text + "\r\n", c.bits | 0x80000000u, c);
     check(" " + c.text + " ,12 x\n", c.bits, c);
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Short numbers with every power of ten that keeps them finite and non-zero,
+// against the standard library's correctly rounded conversion of the same
+// text: whatever way the reader takes for them, the results agree.
+TEST(FloatParse, ShortNumbersAgreeWithTheStandardConversion) {
+  std::mt19937 random(20240607);
+  int mismatches = 0;
+  for (int digits = 1; digits <= 12; ++digits) {
+    std::uniform_int_distribution<std::uint64_t> whole(1, std::stoull(std::string(static_cast<std::size_t>(digits), '9')));
+    for (int power = -50; power <= 40; ++power) {
+      for (int i = 0; i < 200; ++i) {
+        const std::string text = std::to_string(whole(random)) + "e" + std::to_string(power);
+        float want = 0.0f;
+        const auto parsed = std::from_chars(text.data(), text.data() + text.size(), want);
+        if (parsed.ec != std::errc()) continue;  // out of range: covered elsewhere
+        const Result got = read_line_of(text + "\n");
+        if (got.outcome == read_outcome::value && got.bits == std::bit_cast<std::uint32_t>(want)) continue;
+        if (++mismatches <= 20) {
+          ADD_FAILURE() << text << ": bits " << std::hex << got.bits << ", want " << std::bit_cast<std::uint32_t>(want);
+        }
+      }
+    }
   }
   EXPECT_EQ(mismatches, 0);
 }
