@@ -593,9 +593,10 @@ RunResult Sandbox::run(const RunOptions& o) {
   }
   if (o.output == Output::file) r.out = slurp(out_path);
 
-  if (r.trouble.empty() && step < o.dialogue.size())
-    r.trouble = "the program ended before answer " + std::to_string(step + 1) + " (after " +
-                readable(o.dialogue[step].prompt) + ") was typed";
+  if (r.trouble.empty() && step < o.dialogue.size()) {
+    r.trouble = "the program ended before answer " + std::to_string(step + 1) + " was typed";
+    if (o.output != Output::file) r.trouble += " (its prompt: " + readable(o.dialogue[step].prompt) + ")";
+  }
   return r;
 }
 
