@@ -292,8 +292,9 @@ int Bridge::run() {
     if (writing && master_open_ && !child_ended_ && ((fds[1].revents & POLLOUT) || ready == 0))
       pass_input();
     if (fds[2].revents != 0) take_input();
-    if (!typed_ && !input_open_ && pending_size_ == 0 && !child_ended_ && master_open_)
-      offer_end_of_input();
+    // A program waiting for input writes nothing, so a quiet moment is the
+    // time to look whether it has taken all there was.
+    if (ready == 0 && ending) offer_end_of_input();
   }
   converted_.clear();
   decoder_.finish(converted_);
