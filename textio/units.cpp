@@ -246,6 +246,13 @@ void put_bytes(int unit, std::string_view bytes, int statement_line) {
   }
 }
 
+void write_out_unit(int unit, int statement_line) {
+  Entry* e = find(unit);
+  if (e == nullptr || !e->connected || !writable(*e) || e->refused) return;
+  sys::Error error;
+  if (!flush_block(*e, error)) fail_run(statement_line, unit, sys::describe(error));
+}
+
 ByteSource& unit_input(int unit) { return *units[static_cast<std::size_t>(unit)].input; }
 
 void read_line(char* text, std::size_t n, int statement_line) {

@@ -24,6 +24,8 @@ void close_unit(int unit);
 
 // Takes one finished record (or a prompt's bytes) for the unit.
 void put_bytes(int unit, std::string_view bytes, int statement_line);
+// Writes out the unit's pending bytes now; a refusal ends the run.
+void write_out_unit(int unit, int statement_line);
 // The bytes of a unit with read access.
 ByteSource& unit_input(int unit);
 
