@@ -31,8 +31,11 @@ struct Utf8Literal {
   }
 };
 
-// Decodes one UTF-8 sequence at `i`; advances `i`.
-consteval char32_t decode(const char* s, std::size_t n, std::size_t& i) {
+// Decodes one UTF-8 sequence at `i`; advances `i`. This and find() are
+// constexpr, not consteval (clang 14 rejects a consteval call that passes a
+// local by reference inside a consteval template); their only callers run
+// while compiling, so a throw still stops the build.
+constexpr char32_t decode(const char* s, std::size_t n, std::size_t& i) {
   auto byte = [&](std::size_t k) -> unsigned {
     if (k >= n) throw "truncated UTF-8 sequence";
     return static_cast<unsigned char>(s[k]);
@@ -54,7 +57,7 @@ consteval char32_t decode(const char* s, std::size_t n, std::size_t& i) {
   return cp;
 }
 
-consteval const Mapping& find(char32_t cp) {
+constexpr const Mapping& find(char32_t cp) {
   for (const Mapping& m : kTable)
     if (m.code_point == cp) return m;
   throw "character missing from textio/cp932_table.inc";
