@@ -4,10 +4,11 @@
 
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
+BENCH_BUILD ?= build-bench
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build run test test-normal test-sanitize deps clean
+.PHONY: all build run test test-normal test-sanitize bench deps clean
 
 all: build
 
@@ -32,6 +33,13 @@ test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSD_SANITIZE=ON
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+
+# Micro-benchmarks and whole runs against their cost floor (see README, Performance).
+bench: deps
+	cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	$(BENCH_BUILD)/bench/micro_bench
+	python3 bench/whole_run.py --build $(BENCH_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -2,9 +2,9 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev)
+packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev)
 if [ "${1:-}" = "--all" ]; then
-  packages+=(clang libclang-rt-dev libbenchmark-dev)
+  packages+=(clang libclang-rt-dev)
 fi
 
 missing=()
