@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -337,6 +338,54 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\x80\n77\n", {error(), value(77), eof()}},
         Case{"5\xFF\n77\n", {error(), value(77), eof()}},
         Case{"\x0B" "5\n77\n", {error(), value(77), eof()}}));
+
+// Bytes handed out one at a time, each from a fresh window.
+class TrickleSource final : public ByteSource {
+ public:
+  explicit TrickleSource(const std::string& data) : data_(data) {}
+
+ protected:
+  bool refill() override {
+    if (next_ == data_.size()) return false;
+    set_window(data_.data() + next_, data_.data() + next_ + 1);
+    ++next_;
+    return true;
+  }
+
+ private:
+  const std::string& data_;
+  std::size_t next_ = 0;
+};
+
+std::vector<Read> read_to_end(ByteSource& source, std::size_t size) {
+  std::vector<Read> reads;
+  // Every read but the last takes at least one byte.
+  for (std::size_t i = 0; i <= size + 1; ++i) {
+    float slot = 99.0f;
+    const read_outcome outcome = read_value(source, slot);
+    reads.push_back({outcome, bits_of(slot)});
+    if (outcome == read_outcome::end_of_file) return reads;
+  }
+  ADD_FAILURE() << "no end of file after " << size + 2 << " reads";
+  return reads;
+}
+
+// Random mixtures of the bytes that matter: every read ends, the input ends
+// after at most one read per byte, and where the system's reads split the
+// input makes no difference.
+TEST(DataLineMixtures, EveryReadEndsAndWindowsDoNotMatter) {
+  const std::string alphabet = "0123456789..++--eEdDqQ**iInNaAfFtTyY()(),,;//  \t\r\r\n\n\n\x1A\x80x";
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (int i = 0; i < 20000; ++i) {
+    std::string data;
+    for (int n = length(random); n > 0; --n) data += alphabet[pick(random)];
+    MemorySource whole(data.data(), data.size());
+    TrickleSource trickle(data);
+    ASSERT_EQ(read_to_end(whole, data.size()), read_to_end(trickle, data.size())) << testing::PrintToString(Case{data, {}});
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Lines of any length.
