@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "harness.h"
 #include "textio/cp932.h"
 
 namespace e2e {
@@ -182,5 +183,101 @@ std::string report(std::string_view report_name) {
 }
 
 }  // namespace sample
+
+namespace text {
+
+std::string examinees(std::string_view count) { return join({kEnd, blanks(10), "受験者数>"_sj, count, kEnd}); }
+
+std::string rejected(std::string_view errors) {
+  return join({blanks(10), "エラー/欠席>"_sj, errors, " (受験者数に含まない)"_sj, kEnd});
+}
+
+std::string summary(std::string_view top, std::string_view bottom, std::string_view mean, std::string_view sd) {
+  return join({blanks(10), "最 高 点>"_sj, top, kEnd,     //
+               blanks(10), "最 低 点>"_sj, bottom, kEnd,  //
+               blanks(10), "平 均 点>"_sj, mean, kEnd,    //
+               blanks(10), "標準偏差>"_sj, sd, kEnd});
+}
+
+std::string report_examinees(std::string_view count) { return join({kEnd, "受験者数：\t"_sj, count, kEnd}); }
+
+std::string report_rejected(std::string_view errors) { return join({"エラー/欠席>\t"_sj, errors, kEnd}); }
+
+std::string report_summary(std::string_view top, std::string_view bottom, std::string_view mean,
+                           std::string_view sd) {
+  return join({"最 高 点：\t"_sj, top, kEnd,     //
+               "最 低 点：\t"_sj, bottom, kEnd,  //
+               "平 均 点：\t"_sj, mean, kEnd,    //
+               "標準偏差：\t"_sj, sd, kEnd});
+}
+
+std::string range_confirmation(std::string_view low, std::string_view high) {
+  return join({blanks(10), "得点幅："_sj, low, " -", high, kEnd});
+}
+
+std::string too_many_data() {
+  return join({kEnd, kEnd, " ゲッ! データ数がメモリを超えたよ:"_sj, "10000", kEnd, too_many_data_prompt()});
+}
+
+std::string too_many_data_prompt() { return join({" こんな多のか… ヌモ(ハ)まで連絡して下さい．"_sj, kEnd}); }
+
+std::string mini_map_heading(std::string_view people_per_star) {
+  return join({kEnd, "   おおよその分布   (* ="_sj, people_per_star, " 人)"_sj, kEnd,  //
+               blanks(10), "Block  平均点  人数   mini map"_sj, kEnd});
+}
+
+std::string block_table_heading(std::string_view blocks) {
+  return join({kEnd, " 各ブロックごとの得点分布     [ブロック数 ="_sj, blocks, "]", kEnd,
+               " Block\t P1\t P2\tP.AVE\t  STD\t D1\t D2\tD.AVE\t  N\tmini map", kEnd});
+}
+
+std::string histogram_heading(std::string_view max_tally, std::string_view scale, std::string_view total) {
+  return join({kEnd, kEnd, std::string(72, '-'), kEnd,  //
+               kEnd, kEnd, blanks(6), "Max number =", max_tally, blanks(4), "Scale =", scale, blanks(4), " Total =",
+               total, blanks(16), "N", blanks(3), "D", blanks(4), "Acc", kEnd,  //
+               histogram_end()});
+}
+
+std::string histogram_row(std::string_view score, int stars, std::string_view tally, std::string_view deviation,
+                          std::string_view running_total) {
+  const std::string bar = std::string(static_cast<std::size_t>(stars), '*') + blanks(static_cast<std::size_t>(60 - stars));
+  return join({score, " |", bar, "|", tally, deviation, running_total, kEnd});
+}
+
+std::string histogram_end() { return join({blanks(6), std::string(62, '-'), kEnd}); }
+
+std::string lines(std::initializer_list<std::string_view> records) {
+  std::string s;
+  for (std::string_view r : records) {
+    s += r;
+    s += kEnd;
+  }
+  return s;
+}
+
+}  // namespace text
+
+std::string whole_console(const Sheet& s, std::string_view report_name) {
+  return join({text::opening(), text::announcement(report_name), s.loading_console, s.range_console,
+               text::blocks_question(), text::mini_map_heading(s.people_per_star), s.map_rows, text::advice(), text::closing(report_name)});
+}
+
+std::string whole_report(const Sheet& s, std::string_view report_name) {
+  return join({text::report_heading(report_name), s.loading_report, text::block_table_heading(s.blocks), s.table_rows, text::legend(),
+               s.histogram_report});
+}
+
+void expect_complete_run(std::string_view data, std::string_view range_answer, std::string_view blocks_answer,
+                         const Sheet& expected) {
+  Sandbox box;
+  box.write_file("score.csv", data);
+  RunOptions o;
+  o.input = join({"score.csv\n", range_answer, "\n", blocks_answer, "\n\n"});
+  RunResult r = box.run(o);
+
+  EXPECT_TRUE(RunEndedAs(r, whole_console(expected, "score.tbl.txt"), "", 0));
+  ASSERT_TRUE(box.exists("score.tbl.txt"));
+  EXPECT_BYTES(whole_report(expected, "score.tbl.txt"), box.read_file("score.tbl.txt"));
+}
 
 }  // namespace e2e
