@@ -1,0 +1,216 @@
+#include "fuzz/platform_memory.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cfenv>
+#include <cstring>
+#include <vector>
+
+#include "textio/platform.h"
+
+namespace sd::memory {
+
+namespace {
+
+struct OpenFile {
+  std::shared_ptr<memory::File> file;
+  std::size_t position = 0;
+  sys::Access access = sys::Access::read;
+};
+
+constexpr sys::Handle kFirstFile = 3;
+
+World the_world;
+std::vector<OpenFile> open_files;  // handle kFirstFile + i; a closed one has no file
+
+OpenFile* lookup(sys::Handle handle) {
+  if (handle < kFirstFile) return nullptr;
+  const auto index = static_cast<std::size_t>(handle - kFirstFile);
+  if (index >= open_files.size() || !open_files[index].file) return nullptr;
+  return &open_files[index];
+}
+
+std::size_t chunk(std::size_t size) {
+  return the_world.read_chunk == 0 ? size : std::min(size, the_world.read_chunk);
+}
+
+}  // namespace
+
+World& world() { return the_world; }
+
+void reset() {
+  the_world = World{};
+  open_files.clear();
+}
+
+}  // namespace sd::memory
+
+namespace sd::sys {
+
+using memory::the_world;
+
+ErrorKind kind_of(Error error) {
+  switch (error.code) {
+    case ENOENT: return ErrorKind::not_found;
+    case EACCES:
+    case EPERM: return ErrorKind::permission;
+    case EROFS: return ErrorKind::read_only_file_system;
+    case EISDIR: return ErrorKind::is_directory;
+    default: return ErrorKind::other;
+  }
+}
+
+std::string describe(Error error) { return std::strerror(error.code); }
+
+Error name_too_long() { return Error{ENAMETOOLONG}; }
+
+void prepare_process() {
+  std::fesetround(FE_TONEAREST);
+  std::fenv_t saved;
+  std::feholdexcept(&saved);
+}
+
+Handle standard_input() { return 0; }
+Handle standard_output() { return 1; }
+Handle standard_error() { return 2; }
+
+bool open_file(const std::string& name, Access access, bool create, Handle& out, Error& error) {
+  if (name.find('\0') != std::string::npos || name.empty()) {
+    error.code = ENOENT;
+    return false;
+  }
+  auto found = the_world.files.find(name);
+  std::shared_ptr<memory::File> file;
+  if (found == the_world.files.end()) {
+    if (!create) {
+      error.code = ENOENT;
+      return false;
+    }
+    file = std::make_shared<memory::File>();
+    file->size_limit = the_world.created_size_limit;
+    the_world.files[name] = file;
+  } else {
+    file = found->second;
+  }
+  const bool reads = access != Access::write;
+  const bool writes = access != Access::read;
+  if (file->directory && writes) {
+    error.code = EISDIR;
+    return false;
+  }
+  if ((reads && !file->readable) || (writes && !file->writable)) {
+    error.code = EACCES;
+    return false;
+  }
+  memory::open_files.push_back({file, 0, access});
+  out = memory::kFirstFile + static_cast<Handle>(memory::open_files.size() - 1);
+  return true;
+}
+
+bool is_regular_file(Handle handle) {
+  if (handle == standard_output()) return the_world.output_is_regular_file;
+  const memory::OpenFile* f = memory::lookup(handle);
+  return f != nullptr && !f->file->directory;
+}
+
+bool is_empty_file(Handle handle) {
+  const memory::OpenFile* f = memory::lookup(handle);
+  return f != nullptr && !f->file->directory && f->file->bytes.empty();
+}
+
+bool names_same_file(const std::string& name, Handle handle) {
+  const memory::OpenFile* f = memory::lookup(handle);
+  auto found = the_world.files.find(name);
+  return f != nullptr && found != the_world.files.end() && found->second == f->file;
+}
+
+long read_bytes(Handle handle, char* data, std::size_t size, Error& error) {
+  if (handle == standard_input()) {
+    const std::size_t n = memory::chunk(std::min(size, the_world.input.size() - the_world.input_taken));
+    std::memcpy(data, the_world.input.data() + the_world.input_taken, n);
+    the_world.input_taken += n;
+    return static_cast<long>(n);
+  }
+  memory::OpenFile* f = memory::lookup(handle);
+  if (f == nullptr || f->access == Access::write) {
+    error.code = EBADF;
+    return -1;
+  }
+  if (f->file->directory) {
+    error.code = EISDIR;
+    return -1;
+  }
+  if (f->position >= f->file->reads_fail_after) {
+    error.code = EIO;
+    return -1;
+  }
+  const std::string& bytes = f->file->bytes;
+  std::size_t n = f->position >= bytes.size() ? 0 : memory::chunk(std::min(size, bytes.size() - f->position));
+  // A refusal waits at its position: the read before it stops there.
+  if (f->file->reads_fail_after > f->position) n = std::min(n, f->file->reads_fail_after - f->position);
+  std::memcpy(data, bytes.data() + f->position, n);
+  f->position += n;
+  return static_cast<long>(n);
+}
+
+bool write_all(Handle handle, const char* data, std::size_t size, Error& error) {
+  if (handle == standard_error()) {
+    the_world.error.append(data, size);
+    return true;
+  }
+  if (handle == standard_output()) {
+    const std::size_t room = the_world.output_limit - std::min(the_world.output_limit, the_world.output.size());
+    // As with a size limit on a real file: the part that fits goes, then the refusal.
+    the_world.output.append(data, std::min(size, room));
+    if (size > room) {
+      error.code = the_world.output_refusal != 0 ? the_world.output_refusal : EFBIG;
+      return false;
+    }
+    return true;
+  }
+  memory::OpenFile* f = memory::lookup(handle);
+  if (f == nullptr || f->access == Access::read) {
+    error.code = EBADF;
+    return false;
+  }
+  std::string& bytes = f->file->bytes;
+  const std::size_t limit = f->file->size_limit;
+  const std::size_t room = limit - std::min(limit, f->position);
+  const std::size_t n = std::min(size, room);
+  if (bytes.size() < f->position + n) bytes.resize(f->position + n);
+  std::memcpy(bytes.data() + f->position, data, n);
+  f->position += n;
+  if (n < size) {
+    error.code = EFBIG;
+    return false;
+  }
+  return true;
+}
+
+bool cut_file(Handle handle, std::uint64_t size, Error& error) {
+  memory::OpenFile* f = memory::lookup(handle);
+  if (f == nullptr || f->access == Access::read) {
+    error.code = f == nullptr ? EINVAL : EBADF;
+    return false;
+  }
+  if (size > f->file->size_limit) {
+    error.code = EFBIG;
+    return false;
+  }
+  f->file->bytes.resize(static_cast<std::size_t>(size));
+  return true;
+}
+
+bool close_file(Handle handle, Error& error) {
+  memory::OpenFile* f = memory::lookup(handle);
+  if (f == nullptr) {
+    error.code = EBADF;
+    return false;
+  }
+  f->file.reset();
+  return true;
+}
+
+[[noreturn]] void exit_process(int status) { throw memory::Exit{status}; }
+
+}  // namespace sd::sys
