@@ -310,45 +310,48 @@ TEST(CompleteReport, TwoEightiesAndSeventyNinePointFive) {
       });
 }
 
-// 0.3, -1.2 and -2: the top stays at 0.3 and proposes 0 to 50; only 0.3 is in
-// a block. In the histogram 0.3 and -1.2 (-1.2 + 0.505 truncates to 0) both
-// count under 0; -2 rounds to -1 and is in no line, but counts in Total.
-TEST(CompleteReport, ScoresNearAndBelowZero) {
+// The rounding of the histogram, score + 0.505 truncated: 0.3, -1.2, -1.5 and
+// 0.49 count under 0; -2 rounds to -1 and is in no line, but counts in Total;
+// 72.49 rounds to 72, 72.495 and 72.5 to 73. Only the top sets the proposal,
+// and the negative scores fall in no block.
+TEST(CompleteReport, RoundedScoresOfTheHistogram) {
   expect_complete_run(
-      "0.3\n-1.2\n-2\n", "", "",
+      "0.3\n-1.2\n-2\n-1.5\n0.49\n72.49\n72.495\n72.5\n", "", "",
       {
-          .loading_console = text::examinees("     3") + text::summary("    0.3", "   -2.0", "   -0.97", "    1.17"),
-          .range_console = text::range_question("   0.", "  50."),
+          .loading_console = text::examinees("     8") + text::summary("   72.5", "   -2.0", "   26.70", "   37.93"),
+          .range_console = text::range_question("   0.", " 100."),
           .people_per_star = "  1.0",
           .map_rows = text::lines({
-              "             1]     0.3     1   *",
+              "             1]     0.4     2   **",
               "             2]     0.0     0",
               "             3]     0.0     0",
               "             4]     0.0     0",
               "             5]     0.0     0",
               "             6]     0.0     0",
               "             7]     0.0     0",
-              "             8]     0.0     0",
+              "             8]    72.5     3   ***",
               "             9]     0.0     0",
               "            10]     0.0     0",
           }),
           .loading_report =
-              text::report_examinees("     3") + text::report_summary("  0.3", " -2.0", " -0.97", "  1.17"),
+              text::report_examinees("     8") + text::report_summary(" 72.5", " -2.0", " 26.70", " 37.93"),
           .blocks = "  10",
           .table_rows = text::lines({
-              "  1]\t  0\t  5\t  0.30\t  0.00\t 58.28\t101.10\t60.85\t  1\t*",
-              "  2]\t  5\t 10\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
-              "  3]\t 10\t 15\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
-              "  4]\t 15\t 20\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
-              "  5]\t 20\t 25\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
-              "  6]\t 25\t 30\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
-              "  7]\t 30\t 35\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
-              "  8]\t 35\t 40\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
-              "  9]\t 40\t 45\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
-              " 10]\t 45\t 50\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
+              "  1]\t  0\t 10\t  0.40\t  0.09\t 42.96\t 45.60\t43.07\t  2\t**",
+              "  2]\t 10\t 20\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
+              "  3]\t 20\t 30\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
+              "  4]\t 30\t 40\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
+              "  5]\t 40\t 50\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
+              "  6]\t 50\t 60\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
+              "  7]\t 60\t 70\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
+              "  8]\t 70\t 80\t 72.50\t  0.00\t 61.42\t 64.05\t62.07\t  3\t***",
+              "  9]\t 80\t 90\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
+              " 10]\t 90\t100\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
           }),
-          .histogram_report = text::histogram_heading("   2", "27.000", "   3") +
-                              text::histogram_row("    0", 54, "   2", "  58.3", "    2") + text::histogram_end(),
+          .histogram_report = text::histogram_heading("   4", "13.500", "   8") +
+                              text::histogram_row("   73", 27, "   2", "  62.2", "    2") +
+                              text::histogram_row("   72", 14, "   1", "  61.9", "    3") +
+                              text::histogram_row("    0", 54, "   4", "  43.0", "    7") + text::histogram_end(),
       });
 }
 
@@ -439,6 +442,41 @@ TEST(CompleteReport, TopScoreAboveFiveThousand) {
                               text::histogram_row(" 5000", 54, "   1", "  53.7", "    2") +
                               text::histogram_row(" 4999", 54, "   1", "  53.7", "    3") +
                               text::histogram_row("   12", 54, "   1", "  35.2", "    4") + text::histogram_end(),
+      });
+}
+
+// 300 examinees all on 60000.3 (stored 60000.30078125). Sums are rounded to
+// single precision after every addition: once the sum passes 2^23 its spacing
+// is 1 or 2 and each addition adds 60000 flat, so the sum ends 36.23 short of
+// 300 x 60000.30078 and the mean is 60000.18 instead of 60000.30; the scores
+// then differ from it, and the sd is 0.12 instead of 0. The block sum drifts
+// the same way. Range 59999 to 60001 in 4 blocks of 0.5: the bounds are too
+// wide for i3.
+TEST(CompleteReport, SumsRoundedAfterEveryAddition) {
+  expect_complete_run(
+      repeated("60000.3\n", 300), "59999,60001", "4",
+      {
+          .loading_console = text::examinees("   300") + text::summary("60000.3", "60000.3", "60000.18", "    0.12"),
+          .range_console = text::range_question("   0.", " 500.") + text::range_confirmation(" 59999.", " 60001."),
+          .people_per_star = " 10.0",
+          .map_rows = text::lines({
+              "             1]     0.0     0",
+              "             2]     0.0     0",
+              "             3] 60000.2   300   " + std::string(30, '*'),
+              "             4]     0.0     0",
+          }),
+          .loading_report =
+              text::report_examinees("   300") + text::report_summary("*****", "*****", "******", "  0.12"),
+          .blocks = "   4",
+          .table_rows = text::lines({
+              "  1]\t***\t***\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
+              "  2]\t***\t***\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
+              "  3]\t***\t***\t******\t  0.12\t 35.19\t 76.41\t59.98\t300\t" + std::string(20, '*'),
+              "  4]\t***\t***\t  0.00\t  0.00\t  0.00\t  0.00\t 0.00\t  0\t",
+          }),
+          // Scale 53.9999986 / 300 = 0.18.
+          .histogram_report = text::histogram_heading(" 300", " 0.180", " 300") +
+                              text::histogram_row("60000", 54, " 300", "  35.2", "  300") + text::histogram_end(),
       });
 }
 
