@@ -2,6 +2,7 @@
 // routine to each of its baselines.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -17,9 +18,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      // With repetitions, the median stands for the case.
+      // With repetitions, the fastest stands for the case: the one least
+      // disturbed by other work on the machine.
       bool aggregate = run.run_type == Run::RT_Aggregate;
-      if (aggregate && run.aggregate_name != "median") continue;
+      if (aggregate && run.aggregate_name != "min") continue;
       if (!aggregate && run.repetitions > 1) continue;
       std::string name = run.run_name.function_name;
       auto bar = name.find(" | ");
@@ -70,8 +72,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   for (const bench::Case& c : bench::cases()) {
-    benchmark::RegisterBenchmark((c.name + " | " + bench::kSubject).c_str(), c.subject);
-    for (const auto& [who, body] : c.baselines) benchmark::RegisterBenchmark((c.name + " | " + who).c_str(), body);
+    auto fastest = [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); };
+    benchmark::RegisterBenchmark((c.name + " | " + bench::kSubject).c_str(), c.subject)
+        ->ComputeStatistics("min", fastest);
+    for (const auto& [who, body] : c.baselines)
+      benchmark::RegisterBenchmark((c.name + " | " + who).c_str(), body)->ComputeStatistics("min", fastest);
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -70,8 +70,8 @@ CONSOLES = {
 
 
 class Runner:
-    def __init__(self, build):
-        self.program = os.path.join(build, "score-dist")
+    def __init__(self, build, program=None):
+        self.program = program or os.path.join(build, "score-dist")
         self.floor = os.path.join(build, "bench", "output-floor")
         self.launcher = os.path.join(build, "bench", "run-measured")
         for path in (self.program, self.floor, self.launcher):
@@ -145,13 +145,14 @@ def measure(runner, root, data_name, blocks, console, repetitions):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build-bench"), help="build directory")
+    parser.add_argument("--program", help="the program to measure (default: score-dist of the build directory)")
     parser.add_argument("--repetitions", type=int, default=7, help="runs of each, the median is shown")
     parser.add_argument("--blocks", default="10,1000,100000", help="block counts, comma-separated")
     parser.add_argument("--data", default=",".join(DATA), help="data files: " + ", ".join(DATA))
     parser.add_argument("--console", default="line,file", help="console destinations: line (/dev/null), file")
     args = parser.parse_args()
 
-    runner = Runner(os.path.abspath(args.build))
+    runner = Runner(os.path.abspath(args.build), args.program and os.path.abspath(args.program))
     blocks = [int(b) for b in args.blocks.split(",")]
     data_names = [d.strip() for d in args.data.split(",")]
     consoles = [c.strip() for c in args.console.split(",")]

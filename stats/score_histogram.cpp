@@ -17,6 +17,9 @@ namespace {
 
 constexpr std::size_t kBarBytes = 60;
 constexpr std::size_t kRuleDashes = 62;
+// Tallies are counted per score from 0 to the top when the top score is at
+// most the number of scores plus this.
+constexpr std::size_t kDirectTallies = 4096;
 
 void write_rule() {
   static const Layout rule("(6x,120a1)"_sj);
@@ -39,15 +42,30 @@ float histogram_scale(std::int32_t largest_tally) {
 
 std::vector<ScoreTally> tally_scores(const WorkingValues& run) {
   std::int32_t top_index = rounded_score(run.summary.top);
+  std::size_t count = static_cast<std::size_t>(std::max(run.summary.count, 0));
+  std::vector<ScoreTally> tallies;
+  if (top_index < 0) return tallies;
+  if (static_cast<std::size_t>(top_index) <= count + kDirectTallies) {
+    // One counter per score from 0 to the top: no more counters than scores,
+    // or a few thousand.
+    std::vector<std::int32_t> counts(static_cast<std::size_t>(top_index) + 1, 0);
+    for (std::size_t k = 0; k < count; ++k) {
+      std::int32_t r = rounded_score(run.xp[k]);
+      if (r >= 0 && r <= top_index) ++counts[static_cast<std::size_t>(r)];
+    }
+    for (std::size_t s = counts.size(); s-- > 0;)
+      if (counts[s] != 0) tallies.push_back({static_cast<std::int32_t>(s), counts[s]});
+    return tallies;
+  }
+  // A high top score: only the scores that occur, so that memory follows the
+  // number of scores, not the top score.
   std::vector<std::int32_t> rounded;
-  rounded.reserve(static_cast<std::size_t>(run.summary.count));
-  for (std::int32_t k = 0; k < run.summary.count; ++k) {
-    std::int32_t r = rounded_score(run.xp[static_cast<std::size_t>(k)]);
+  rounded.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    std::int32_t r = rounded_score(run.xp[k]);
     if (r >= 0 && r <= top_index) rounded.push_back(r);
   }
-  // Only the scores that occur: memory follows the number of scores, not the top score.
   std::sort(rounded.begin(), rounded.end(), std::greater<>());
-  std::vector<ScoreTally> tallies;
   for (std::int32_t r : rounded) {
     if (tallies.empty() || tallies.back().score != r) tallies.push_back({r, 0});
     ++tallies.back().count;

@@ -20,8 +20,62 @@ Layout::Layout(std::string_view text) : text_(text) {
   parse_list(at);
   if (!well_formed()) return;
   while (at < text_.size() && text_[at] == ' ') ++at;
-  if (at != text_.size()) fail(at, "text after the closing ')'");
+  if (at != text_.size()) {
+    fail(at, "text after the closing ')'");
+    return;
+  }
+  std::vector<LayoutElement> flat;
+  if (spell_out(0, static_cast<std::uint32_t>(elements_.size()), flat)) elements_ = std::move(flat);
 }
+
+// Appends the elements [first, end) to `out` with every group repeated in
+// place, a literal joined to a literal before it, and a blank skip before a
+// literal made part of it (blanks before a literal are always written), so
+// that the output stays the same with fewer steps. False once `out` would
+// hold more than kMostSpelledOut elements.
+bool Layout::spell_out(std::uint32_t first, std::uint32_t end, std::vector<LayoutElement>& out) {
+  for (std::uint32_t index = first; index < end; ++index) {
+    const LayoutElement& e = elements_[index];
+    if (e.kind == LayoutElement::Kind::group) {
+      for (std::uint32_t r = 0; r < e.repeat; ++r)
+        if (!spell_out(index + 1, e.size, out)) return false;
+      index = e.size - 1;
+      continue;
+    }
+    if (e.kind == LayoutElement::Kind::literal && !out.empty() && join(out.back(), e)) {
+      // The literal may now join a literal before the blank skip.
+      if (out.size() >= 2 && join(out[out.size() - 2], out.back())) out.pop_back();
+      continue;
+    }
+    if (out.size() == kMostSpelledOut) return false;
+    out.push_back(e);
+  }
+  return true;
+}
+
+// Makes `into` (a literal or a blank skip) a literal of its bytes followed by
+// the literal `next`; false when it is neither, or the joined literal would
+// be long.
+bool Layout::join(LayoutElement& into, const LayoutElement& next) {
+  constexpr std::size_t kLongestJoined = 4096;
+  std::string bytes;
+  if (into.kind == LayoutElement::Kind::literal) {
+    bytes.assign(literals_, into.first, into.size);
+  } else if (into.kind == LayoutElement::Kind::blanks) {
+    bytes.assign(into.width, ' ');
+  } else {
+    return false;
+  }
+  if (next.kind != LayoutElement::Kind::literal || bytes.size() + next.size > kLongestJoined) return false;
+  bytes.append(literals_, next.first, next.size);
+  LayoutElement joined{LayoutElement::Kind::literal};
+  joined.first = static_cast<std::uint32_t>(literals_.size());
+  joined.size = static_cast<std::uint32_t>(bytes.size());
+  literals_ += bytes;
+  into = joined;
+  return true;
+}
+
 
 void Layout::fail(std::size_t at, std::string_view what) {
   if (!fault_.empty()) return;

@@ -28,7 +28,12 @@ class Layout {
   std::string_view text() const { return text_; }
   // The bytes of every literal, one after another.
   std::string_view literals() const { return literals_; }
+  // The elements in order, a group being followed by its own. After parsing,
+  // groups are spelled out and neighbouring literals (with the blank skips
+  // before them) joined, as long as that takes no more than kMostSpelledOut
+  // elements: then no group is left.
   const std::vector<LayoutElement>& elements() const { return elements_; }
+  static constexpr std::size_t kMostSpelledOut = 256;
   bool well_formed() const { return fault_.empty(); }
   // For a malformed layout: what is wrong, and the layout with the faulty byte marked.
   std::string fault_report() const;
@@ -36,6 +41,8 @@ class Layout {
  private:
   std::uint32_t parse_list(std::size_t& at);
   void fail(std::size_t at, std::string_view what);
+  bool spell_out(std::uint32_t first, std::uint32_t end, std::vector<LayoutElement>& out);
+  bool join(LayoutElement& into, const LayoutElement& next);
 
   std::string_view text_;
   std::string literals_;

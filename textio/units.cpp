@@ -20,21 +20,22 @@ constexpr std::string_view kErrorPrefix = "Runtime error: ";
 
 class HandleSource final : public ByteSource {
  public:
-  explicit HandleSource(sys::Handle handle) : handle_(handle), chunk_(kInputChunk) {}
+  // The chunk is left uninitialised: only the bytes read into it are ever touched.
+  explicit HandleSource(sys::Handle handle) : handle_(handle), chunk_(new char[kInputChunk]) {}
   sys::Error error() const { return error_; }
 
  protected:
   bool refill() override {
-    long n = sys::read_bytes(handle_, chunk_.data(), chunk_.size(), error_);
+    long n = sys::read_bytes(handle_, chunk_.get(), kInputChunk, error_);
     set_refused(n < 0);
     if (n <= 0) return false;
-    set_window(chunk_.data(), chunk_.data() + n);
+    set_window(chunk_.get(), chunk_.get() + n);
     return true;
   }
 
  private:
   sys::Handle handle_;
-  std::vector<char> chunk_;
+  std::unique_ptr<char[]> chunk_;
   sys::Error error_;
 };
 
@@ -272,7 +273,8 @@ void read_line(char* text, std::size_t n, int statement_line) {
     }
     int c = source.take();
     if (c == ByteSource::kEnd) {
-      if (!any) end_of_console(statement_line);
+      // A refused read here counts as the end of the input, too.
+      if (!any) fail_run(statement_line, console_in, "End of file");
       break;
     }
     any = true;
