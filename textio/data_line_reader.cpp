@@ -48,6 +48,7 @@ constexpr std::array<Kind, 256> kKinds = make_kinds();
 Kind kind_of(int c) { return kKinds[static_cast<std::size_t>(c)]; }
 
 bool is_blank(int c) { return c == ' ' || c == '\t'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
 bool is_separator(int c) { return c != kEnd && kind_of(c) == Kind::separator; }
 bool is_line_end(int c) { return c == '\n' || c == '\r' || c == kEnd; }
 
@@ -80,25 +81,48 @@ class NumberText {
 
   void add_point() { point_seen_ = true; }
 
-  void add_digit(int c) {
+  // Takes a run of digits before the exponent, the first being `c`; returns
+  // the byte after the run.
+  int take_digits(int c, ByteSource& input) {
     has_digit_ = true;
-    if (kept_ == 0 && c == '0') {
-      // A leading zero: only its place after the point counts.
+    // Leading zeros: only their places after the point count.
+    while (kept_ == 0 && c == '0') {
       if (point_seen_ && scale_ > -kScaleLimit) --scale_;
-      return;
+      c = input.take();
+      if (!is_digit(c)) return c;
     }
-    if (kept_ < kKeptDigits) {
+    while (kept_ < kKeptDigits) {
       digits_[kept_++] = static_cast<char>(c);
-    } else if (c != '0') {
-      sticky_ = true;
+      if (!point_seen_ && scale_ < kScaleLimit) ++scale_;
+      c = input.take();
+      if (!is_digit(c)) return c;
     }
-    if (!point_seen_ && scale_ < kScaleLimit) ++scale_;
+    // Digits beyond the kept ones: only whether one is non-zero, and before
+    // the point their number, still count.
+    std::int64_t dropped = 0;
+    bool non_zero = false;
+    do {
+      non_zero |= c != '0';
+      if (dropped < kScaleLimit) ++dropped;
+      c = input.take();
+    } while (is_digit(c));
+    sticky_ |= non_zero;
+    if (!point_seen_) scale_ = std::min(scale_ + dropped, kScaleLimit);
+    return c;
   }
 
   void set_exponent_sign(int c) { exponent_negative_ = c == '-'; }
 
-  void add_exponent_digit(int c) {
-    exponent_ = std::min(exponent_ * 10 + (c - '0'), kScaleLimit);
+  // Takes a run of exponent digits, the first being `c`; returns the byte
+  // after the run.
+  int take_exponent_digits(int c, ByteSource& input) {
+    std::int64_t exponent = exponent_;
+    do {
+      if (exponent < kScaleLimit) exponent = exponent * 10 + (c - '0');
+      c = input.take();
+    } while (is_digit(c));
+    exponent_ = std::min(exponent, kScaleLimit);
+    return c;
   }
 
   // The digits collected so far read as a repeat count; -1 when they cannot
@@ -135,8 +159,8 @@ class NumberText {
   // Saturation bound of the scale and the exponent: far beyond any value
   // that matters, and their sum cannot overflow.
   static constexpr std::int64_t kScaleLimit = std::int64_t{1} << 50;
-  // At or above 10^40 every value is infinite; below 10^-60 every value
-  // rounds to zero.
+  // Beyond these scales the value is at least 10^41, so infinite, or below
+  // 10^-60, so rounded to zero; in between the digits decide.
   static constexpr std::int64_t kSurelyInfinite = 41;
   static constexpr std::int64_t kSurelyZero = -60;
   static constexpr std::array<float, 11> kPowersOfTen = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
@@ -216,20 +240,19 @@ class LineRead {
 
   void hold(int c) { held_ = c; }
 
-  // Takes blanks and returns the first other byte, taken.
+  // Takes blanks and returns the first other byte, taken. (Only the first
+  // take can meet a held byte.)
   int skip_blanks() {
     int c = take();
-    while (is_blank(c)) c = take();
+    while (is_blank(c)) c = input_.take();
     return c;
   }
 
   // Takes bytes through the next LF; false when the input ends first.
   bool skip_through_lf() {
-    for (;;) {
-      const int c = take();
-      if (c == '\n') return true;
-      if (c == kEnd) return false;
-    }
+    int c = take();
+    while (c != '\n' && c != kEnd) c = input_.take();
+    return c == '\n';
   }
 
   // After a number, a word or an empty field, with the byte that ended it
@@ -370,7 +393,7 @@ class LineRead {
       switch (state) {
         case State::start:
           switch (kind) {
-            case Kind::digit: text_.add_digit(c); state = State::integer; break;
+            case Kind::digit: c = text_.take_digits(c, input_); state = State::integer; continue;
             case Kind::point: text_.add_point(); state = State::integer; break;
             case Kind::sign: text_.set_sign(c); state = State::sign; break;
             case Kind::separator: return null_value(c);
@@ -381,14 +404,7 @@ class LineRead {
         case State::integer:
         case State::fraction:
           switch (kind) {
-            case Kind::digit:
-              // Runs of digits are most of the input: taken without going
-              // round the table.
-              do {
-                text_.add_digit(c);
-                c = input_.take();
-              } while (c >= '0' && c <= '9');
-              continue;
+            case Kind::digit: c = text_.take_digits(c, input_); continue;
             case Kind::point:
               if (text_.point_seen()) return bad(c);
               text_.add_point();
@@ -421,7 +437,7 @@ class LineRead {
           break;
         case State::sign:
           switch (kind) {
-            case Kind::digit: text_.add_digit(c); state = State::fraction; break;
+            case Kind::digit: c = text_.take_digits(c, input_); state = State::fraction; continue;
             case Kind::point:
               if (text_.point_seen()) return bad(c);
               text_.add_point();
@@ -433,22 +449,19 @@ class LineRead {
           break;
         case State::exponent_letter:
           switch (kind) {
-            case Kind::digit: text_.add_exponent_digit(c); state = State::exponent; break;
+            case Kind::digit: c = text_.take_exponent_digits(c, input_); state = State::exponent; continue;
             case Kind::sign: text_.set_exponent_sign(c); state = State::exponent_first; break;
             default: return bad(c);
           }
           break;
         case State::exponent_first:
           if (kind != Kind::digit) return bad(c);
-          text_.add_exponent_digit(c);
+          c = text_.take_exponent_digits(c, input_);
           state = State::exponent;
-          break;
+          continue;
         case State::exponent:
           if (kind == Kind::digit) {
-            do {
-              text_.add_exponent_digit(c);
-              c = input_.take();
-            } while (c >= '0' && c <= '9');
+            c = text_.take_exponent_digits(c, input_);
             continue;
           } else if (kind == Kind::separator) {
             return done(c);
