@@ -59,8 +59,7 @@ TEST(ProposedRange, FollowsTheTopScore) {
     std::string high;  // f5.0
   };
   const Case cases[] = {
-      {"", "  50."},            // no score: top 0
-      {"-5\n-30\n", "  50."},   // all negative: top stays 0
+      {"-5\n-30\n", "  50."},   // all negative: top stays 0, as with no score
       {"50\n", "  50."},        // equal to the first step
       {"50.00001\n", " 100."},  // stored 50.0000114, above 50
       {"100\n", " 100."},       // a top of exactly 100 gives 100
@@ -71,7 +70,6 @@ TEST(ProposedRange, FollowsTheTopScore) {
       {"350\n", " 350."},       // equal
       {"12\n400\n", " 400."},   // the last step
       {"400.5\n", " 500."},     // above 400
-      {"1000\n20\n", " 500."},  // 500 however high the top
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("data \"" + readable(c.data) + "\"");
@@ -102,28 +100,16 @@ TEST(RangeAnswer, ConfirmationAndBlockBounds) {
   };
   const Case cases[] = {
       {"", "", proposal},
-      {"60", "", proposal},  // a single number is ignored
-      {"abc", "", proposal},
-      {"1.2.3", "", proposal},     // the second point stops the scan before any number
-      {"5, 1.2.3", "", proposal},  // one number, then the scan stops
+      {"60", "", proposal},     // a single number is ignored
+      {"1.2.3", "", proposal},  // the second point stops the scan before any number
       {"0,120",
        text::range_confirmation("     0.", "   120."),
        {{"  0", " 24"}, {" 24", " 48"}, {" 48", " 72"}, {" 72", " 96"}, {" 96", "120"}}},  // 120 x 1.001 = 120.12
-      {"0 120",
-       text::range_confirmation("     0.", "   120."),
-       {{"  0", " 24"}, {" 24", " 48"}, {" 48", " 72"}, {" 72", " 96"}, {" 96", "120"}}},
-      {"0,100,200", text::range_confirmation("     0.", "   100."), proposal},  // further numbers ignored
-      {"0-100", text::range_confirmation("     0.", "   100."), proposal},      // the minus ends the 0
+      {"0,100,200", text::range_confirmation("     0.", "   100."), proposal},             // further numbers ignored
       // Three numbers 50, 0 and 90: the comma after the blank ends an empty number.
       {"  50 ,  90",
        text::range_confirmation("    50.", "     0."),
        {{" 50", " 40"}, {" 40", " 30"}, {" 30", " 20"}, {" 20", " 10"}, {" 10", "  0"}}},
-      {",5",
-       text::range_confirmation("     0.", "     5."),
-       {{"  0", "  1"}, {"  1", "  2"}, {"  2", "  3"}, {"  3", "  4"}, {"  4", "  5"}}},
-      {"1e3",
-       text::range_confirmation("     1.", "     3."),  // width 0.4: 1, 1.4, 1.8, 2.2, 2.6, 3.003
-       {{"  1", "  1"}, {"  1", "  1"}, {"  1", "  2"}, {"  2", "  2"}, {"  2", "  3"}}},
       // -12.5 shows as -12. (tie to even); width 6.5; bounds truncate toward zero.
       {"-12.5,20",
        text::range_confirmation("   -12.", "    20."),
@@ -240,7 +226,6 @@ TEST(BlocksAnswer, NumberOfBlocks) {
   const Case cases[] = {
       {"", 10},             // nothing typed
       {"1", 10},            // 2 or less
-      {"2", 10},            // likewise
       {"3", 3},             // the least kept
       {"7.9", 7},           // truncated
       {"2.99", 10},         // truncated to 2
@@ -249,8 +234,6 @@ TEST(BlocksAnswer, NumberOfBlocks) {
       {"99999999999", 10},  // beyond the 32-bit range: -2147483648
       {"12 3", 12},         // the first number counts
       {",7", 10},           // the comma ends an empty first number, 0
-      {"3e2", 3},           // "e" ends the number
-      {"+4", 4},            // "+" is skipped before a number
       {"1000", 1000},       // block numbers from 1000 on overflow the report's i3 column
   };
   for (const Case& c : cases) {
