@@ -42,6 +42,13 @@ std::string describe(Error error) {
 Error name_too_long() { return Error{ENAMETOOLONG}; }
 
 void prepare_process() {
+  // A standard stream that is not open keeps its number: a file opened later
+  // would take it, and a failure report meant for standard error would be
+  // written into the data file. /dev/null holds the place, opened the wrong
+  // way round, so that the stream still refuses every transfer.
+  for (int stream = 0; stream <= 2; ++stream) {
+    if (::fcntl(stream, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", stream == 0 ? O_WRONLY : O_RDONLY);
+  }
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a refused write, reported by the program
   std::fesetround(FE_TONEAREST);
   std::fenv_t saved;
@@ -72,6 +79,21 @@ bool open_file(const std::string& name, Access access, bool create, Handle& out,
   if (result < 0) {
     error.code = errno;
     return false;
+  }
+  // A named pipe held for reading and writing would count the program among
+  // its writers, so its input would never end. One that is read keeps its
+  // reading end alone, opened while the first handle still counts as a
+  // writer: the open cannot block, and nothing written so far is lost.
+  struct stat st;
+  if (access == Access::read_write && !create && ::fstat(result, &st) == 0 && S_ISFIFO(st.st_mode)) {
+    int reading;
+    do {
+      reading = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (reading < 0 && errno == EINTR);
+    if (reading >= 0) {
+      ::close(result);
+      result = reading;
+    }
   }
   out = result;
   return true;

@@ -1,0 +1,616 @@
+// Hostile surroundings and hostile sizes: standard streams that are not
+// open or go away, data files that cannot be read or vanish, a report that
+// is refused in the middle, a data line of a gigabyte, ten thousand rejected
+// lines and thousand-digit scores. Every run ends cleanly or with a failure
+// report and status 2, never with status 0 and a cut-off report, and memory
+// stays bounded however long a line is.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "expected.h"
+#include "harness.h"
+
+#ifndef SD_PROGRAM
+#error "SD_PROGRAM must name the program under test"
+#endif
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SD_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SD_SANITIZED 1
+#endif
+#endif
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Hang guard only; nothing is timed.
+constexpr auto kPatience = std::chrono::seconds(300);
+
+// ---- A process with every standard stream under the test's control ----
+
+struct Ended {
+  bool exited = false;
+  int status = -1;
+  int signal = 0;
+  long peak_rss_kb = 0;
+  std::string out;
+  std::string err;
+  std::string trouble;  // what the test itself ran into
+};
+
+std::string describe(const Ended& e) {
+  std::string s = e.exited ? "exit status " + std::to_string(e.status)
+                           : e.signal != 0 ? "killed by signal " + std::to_string(e.signal) : "no end seen";
+  if (!e.trouble.empty()) s += "; " + e.trouble;
+  return s;
+}
+
+class Process {
+ public:
+  struct Streams {
+    bool input = true;   // a pipe from the test, or not open at all
+    bool output = true;  // a pipe to the test, or not open at all
+    bool error = true;
+  };
+
+  Process(const fs::path& dir, Streams streams) {
+    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
+    if ((streams.input && ::pipe2(in, O_CLOEXEC) != 0) || (streams.output && ::pipe2(out, O_CLOEXEC) != 0) ||
+        (streams.error && ::pipe2(err, O_CLOEXEC) != 0))
+      throw std::runtime_error("pipe2 failed");
+    const std::string program = SD_PROGRAM;
+    const std::string workdir = dir.string();
+    pid_ = ::fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
+      // Each stream is its pipe end or closed; pipe ends are moved clear of
+      // 0 to 2 first, so that no dup2 overwrites another.
+      int ends[3] = {streams.input ? ::fcntl(in[0], F_DUPFD_CLOEXEC, 10) : -1,
+                     streams.output ? ::fcntl(out[1], F_DUPFD_CLOEXEC, 10) : -1,
+                     streams.error ? ::fcntl(err[1], F_DUPFD_CLOEXEC, 10) : -1};
+      for (int fd = 0; fd < 3; ++fd) {
+        if (ends[fd] >= 0)
+          ::dup2(ends[fd], fd);
+        else
+          ::close(fd);
+      }
+      struct sigaction action {};
+      action.sa_handler = SIG_DFL;
+      ::sigemptyset(&action.sa_mask);
+      for (int s = 1; s < NSIG; ++s) ::sigaction(s, &action, nullptr);
+      sigset_t none;
+      ::sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      if (::chdir(workdir.c_str()) != 0) ::_exit(126);
+      char* const argv[] = {const_cast<char*>("score-dist"), nullptr};
+      ::execv(program.c_str(), argv);
+      ::_exit(127);
+    }
+    for (int fd : {in[0], out[1], err[1]})
+      if (fd >= 0) ::close(fd);
+    input_ = in[1];
+    output_ = out[0];
+    error_ = err[0];
+    for (int fd : {output_, error_})
+      if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  }
+
+  ~Process() {
+    if (pid_ > 0 && !reaped_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {input_, output_, error_})
+      if (fd >= 0) ::close(fd);
+  }
+
+  // Types `text` (blocking; the answers are small) and, when `end`, ends the input.
+  void type(std::string_view text, bool end = true) {
+    while (!text.empty() && input_ >= 0) {
+      const ssize_t n = ::write(input_, text.data(), text.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;  // the program no longer reads
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (end) close_fd(input_);
+  }
+
+  // Reads standard output until `needle` has appeared; false when it never does.
+  bool read_until(std::string_view needle) {
+    const auto deadline = Clock::now() + kPatience;
+    while (ended_.out.find(needle) == std::string::npos) {
+      if (Clock::now() > deadline || !pump(100)) return ended_.out.find(needle) != std::string::npos;
+    }
+    return true;
+  }
+
+  // The reader of standard output goes away.
+  void close_output() { close_fd(output_); }
+
+  // Drains what is left and waits for the end, with the peak memory.
+  Ended finish() {
+    close_fd(input_);
+    const auto deadline = Clock::now() + kPatience;
+    while (pump(100)) {
+      if (Clock::now() > deadline) {
+        ended_.trouble = "the program did not end; it was stopped";
+        ::kill(pid_, SIGKILL);
+        break;
+      }
+    }
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+    if (WIFEXITED(status)) {
+      ended_.exited = true;
+      ended_.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      ended_.signal = WTERMSIG(status);
+    }
+    ended_.peak_rss_kb = usage.ru_maxrss;
+    return ended_;
+  }
+
+ private:
+  static void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+
+  // One round of reading standard output and error; false once both have ended.
+  bool pump(int timeout_ms) {
+    pollfd fds[2];
+    nfds_t n = 0;
+    if (output_ >= 0) fds[n++] = {output_, POLLIN, 0};
+    if (error_ >= 0) fds[n++] = {error_, POLLIN, 0};
+    if (n == 0) return false;
+    ::poll(fds, n, timeout_ms);
+    drain(output_, ended_.out);
+    drain(error_, ended_.err);
+    return output_ >= 0 || error_ >= 0;
+  }
+
+  static void drain(int& fd, std::string& into) {
+    if (fd < 0) return;
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        into.append(buffer, static_cast<std::size_t>(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) close_fd(fd);
+        return;
+      }
+    }
+  }
+
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  int input_ = -1, output_ = -1, error_ = -1;
+  Ended ended_;
+};
+
+// ---- A named pipe as the data file ----
+
+// Feeds a named pipe from a thread with the pieces that `next` gives until it
+// gives none, waits until the reader has taken every byte, and closes its
+// end, which ends the reader's input. The pipe is held open for reading and
+// writing from the start, so nothing written is lost however late the
+// program opens it. With `vanish`, the pipe's name is removed as soon as the
+// reader has taken the first piece. A program that never reads cannot block
+// the feeder: it gives up when the feeder goes.
+class PipeFeeder {
+ public:
+  PipeFeeder(const fs::path& path, std::function<bool(std::string&)> next, bool vanish)
+      : path_(path), next_(std::move(next)), vanish_(vanish) {
+    if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+    fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) throw std::runtime_error("cannot open the named pipe");
+    thread_ = std::thread([this] { feed(); });
+  }
+  ~PipeFeeder() {
+    stop_ = true;
+    thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  // True once every piece went into the pipe and was taken.
+  bool all_fed() const { return fed_; }
+
+ private:
+  bool put(std::string_view rest) {
+    while (!rest.empty()) {
+      if (stop_) return false;
+      const ssize_t n = ::write(fd_, rest.data(), rest.size());
+      if (n > 0) {
+        rest.remove_prefix(static_cast<std::size_t>(n));
+      } else if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        return false;
+      } else {
+        pollfd p{fd_, POLLOUT, 0};
+        ::poll(&p, 1, 50);
+      }
+    }
+    return true;
+  }
+
+  // Waits until the pipe holds nothing: the reader has taken every byte.
+  bool drained() {
+    for (;;) {
+      if (stop_) return false;
+      int unread = 0;
+      if (::ioctl(fd_, FIONREAD, &unread) != 0) return false;
+      if (unread == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  void feed() {
+    std::string piece;
+    bool first = true;
+    while (next_(piece)) {
+      if (!put(piece)) return;
+      if (first && vanish_) {
+        if (!drained()) return;
+        ::unlink(path_.c_str());
+      }
+      first = false;
+    }
+    if (!drained()) return;
+    ::close(fd_);
+    fd_ = -1;
+    fed_ = true;
+  }
+
+  fs::path path_;
+  std::function<bool(std::string&)> next_;
+  bool vanish_;
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> fed_{false};
+  std::thread thread_;
+};
+
+std::string whole_answers() { return "score.csv\n\n" + std::string(sample::kBlocks) + "\n"; }
+
+// ---- Standard streams ----
+
+// A standard stream that is not open at all: the program still reads and
+// writes only its own streams, and a failure report never lands in a file
+// that took the free number.
+TEST(StandardStreams, NotOpen) {
+  {
+    SCOPED_TRACE("standard input not open: the first answer finds the end of the input");
+    Sandbox box;
+    box.write_file("score.csv", sample::kData);
+    Process p(box.dir(), {.input = false});
+    Ended e = p.finish();
+    EXPECT_TRUE(e.exited && e.status == 2) << describe(e);
+    EXPECT_BYTES(text::opening(), e.out);
+    EXPECT_BYTES(failure_report(36, 5, "stdin", "End of file"), e.err);
+    EXPECT_EQ(box.names(), std::vector<std::string>{"score.csv"});
+  }
+  {
+    SCOPED_TRACE("standard output not open: the first console line ends the run");
+    Sandbox box;
+    box.write_file("score.csv", sample::kData);
+    Process p(box.dir(), {.output = false});
+    p.type(whole_answers());
+    Ended e = p.finish();
+    EXPECT_TRUE(e.exited && e.status == 2) << describe(e);
+    EXPECT_TRUE(IsFailureReport(e.err, 6, "stdout", "Bad file descriptor"));
+    EXPECT_EQ(box.names(), std::vector<std::string>{"score.csv"});
+  }
+  {
+    SCOPED_TRACE("standard error not open, a whole run");
+    Sandbox box;
+    box.write_file("score.csv", sample::kData);
+    Process p(box.dir(), {.error = false});
+    p.type(whole_answers());
+    Ended e = p.finish();
+    EXPECT_TRUE(e.exited && e.status == 0) << describe(e);
+    EXPECT_BYTES(sample::console("score.tbl.txt"), e.out);
+    EXPECT_BYTES(sample::report("score.tbl.txt"), box.read_file("score.tbl.txt"));
+    EXPECT_BYTES(sample::kData, box.read_file("score.csv"));
+  }
+  // The data file is open when the report file's open fails; the failure
+  // report must not be written into it.
+  struct Case {
+    std::string label;
+    std::string data_name;
+    std::string in_the_way;  // a directory named like the report file
+  };
+  const Case failing[] = {
+      {"the report file is the data file", "x.tbl.txt", ""},
+      {"the report file's name is a directory", "score.csv", "score.tbl.txt"},
+  };
+  for (const Case& c : failing) {
+    SCOPED_TRACE("standard error not open, " + c.label);
+    Sandbox box;
+    box.write_file(c.data_name, sample::kData);
+    if (!c.in_the_way.empty()) box.make_dir(c.in_the_way);
+    Process p(box.dir(), {.error = false});
+    p.type(c.data_name + "\n\n5\n\n");
+    Ended e = p.finish();
+    EXPECT_TRUE(e.exited && e.status == 2) << describe(e);
+    EXPECT_BYTES(text::opening(), e.out);
+    EXPECT_BYTES(sample::kData, box.read_file(c.data_name));
+  }
+}
+
+// The reader of standard output goes away while the program waits for the
+// score range: the next console line is refused, the run ends with the
+// failure report and status 2 (not by a signal), and the report file keeps
+// what was handed to it, without the table.
+TEST(StandardStreams, OutputPipeClosedInTheMiddle) {
+  Sandbox box;
+  box.write_file("score.csv", sample::kData);
+  Process p(box.dir(), {});
+  p.type("score.csv\n", false);
+  ASSERT_TRUE(p.read_until(text::range_prompt()));
+  p.close_output();
+  p.type("\n5\n\n");
+  Ended e = p.finish();
+  EXPECT_TRUE(e.exited && e.status == 2) << describe(e);
+  EXPECT_TRUE(IsFailureReport(e.err, 6, "stdout", "Broken pipe"));
+  EXPECT_BYTES(text::report_heading("score.tbl.txt") + sample::report_summary(), box.read_file("score.tbl.txt"));
+}
+
+// ---- Data files ----
+
+// A data file whose reads the system refuses (this process's own memory at
+// address 0, behind a link): a refused read is the end of the data, so the
+// run is that of an empty file, complete and with status 0.
+TEST(DataFile, ReadsRefused) {
+  Sandbox empty;
+  empty.write_file("score.csv", "");
+  RunOptions o;
+  o.input = whole_answers();
+  const RunResult want = empty.run(o);
+  ASSERT_TRUE(RunEndedAs(want, want.out, "", 0));
+
+  Sandbox box;
+  fs::create_symlink("/proc/self/mem", box.path("score.csv"));
+  const RunResult r = box.run(o);
+  EXPECT_TRUE(RunEndedAs(r, want.out, "", 0));
+  ASSERT_TRUE(box.exists("score.tbl.txt"));
+  EXPECT_BYTES(empty.read_file("score.tbl.txt"), box.read_file("score.tbl.txt"));
+}
+
+// A named pipe as the data file, fed by a writer that removes the pipe's
+// name before it has written everything: the program reads on to the
+// writer's end and the run is the sample's, complete.
+TEST(DataFile, NamedPipeThatVanishesWhileRead) {
+  Sandbox box;
+  int step = 0;
+  PipeFeeder feeder(
+      box.path("score.csv"),
+      [&](std::string& piece) {
+        // The scores one line at a time, so that most arrive after the name is gone.
+        static const std::string lines[] = {"32\n", "56\n", "60\n", "64\n", "88\n"};
+        if (step == 5) return false;
+        piece = lines[step++];
+        return true;
+      },
+      true);
+  RunOptions o;
+  o.input = whole_answers();
+  const RunResult r = box.run(o);
+  EXPECT_TRUE(feeder.all_fed());
+  EXPECT_TRUE(RunEndedAs(r, sample::console("score.tbl.txt"), "", 0));
+  ASSERT_TRUE(box.exists("score.tbl.txt"));
+  EXPECT_BYTES(sample::report("score.tbl.txt"), box.read_file("score.tbl.txt"));
+  EXPECT_FALSE(box.exists("score.csv"));
+}
+
+// ---- Refused writes ----
+
+// A report larger than one 8192-byte block (300 blocks) on a file system that
+// takes only 4096 bytes: the first block written out in the middle of the
+// table is refused. The run ends at once with status 2; the console stops
+// where the refusal came and never says the report was saved; the file holds
+// what fitted of the complete report.
+TEST(RefusedWrite, ReportRefusedInTheMiddleOfTheTable) {
+  constexpr std::size_t kLimit = 4096;
+  RunOptions o;
+  o.input = "score.csv\n\n300\n\n";
+
+  Sandbox whole;
+  whole.write_file("score.csv", sample::kData);
+  const RunResult want = whole.run(o);
+  ASSERT_TRUE(RunEndedAs(want, want.out, "", 0));
+  const std::string report = whole.read_file("score.tbl.txt");
+  ASSERT_GT(report.size(), 8192u);
+
+  Sandbox box;
+  box.write_file("score.csv", sample::kData);
+  o.file_size_limit = kLimit;
+  const RunResult r = box.run(o);
+  EXPECT_TRUE(r.trouble.empty()) << r.trouble;
+  EXPECT_TRUE(r.exited && r.status == 2) << describe_end(r);
+  EXPECT_TRUE(IsFailureReport(r.err, 2, "score.tbl.txt", "File too large"));
+  ASSERT_LT(r.out.size(), want.out.size());
+  EXPECT_BYTES(std::string_view(want.out).substr(0, r.out.size()), r.out);
+  // The mini map had not ended: the advice that follows it never came.
+  EXPECT_EQ(r.out.find(text::advice()), std::string::npos);
+  EXPECT_BYTES(report.substr(0, kLimit), box.read_file("score.tbl.txt"));
+}
+
+// ---- Sizes ----
+
+#ifdef SD_SANITIZED
+constexpr std::size_t kHugeLine = std::size_t{128} << 20;  // the sanitizers make every byte slow
+#else
+constexpr std::size_t kHugeLine = std::size_t{1} << 30;
+#endif
+
+// A data line of a gigabyte: "5." and a gigabyte of zeros, then a line "50".
+// It reads as 5, the run equals the run on "5" and "50", and the program's
+// peak memory is that of the short run give or take a few megabytes: the
+// line is never held.
+TEST(Sizes, DataLineOfAGigabyte) {
+  auto run = [](Sandbox& box) {
+    Process p(box.dir(), {});
+    p.type("score.csv\n\n\n\n");
+    return p.finish();
+  };
+  Sandbox small;
+  small.write_file("score.csv", "5\n50\n");
+  const Ended want = run(small);
+  ASSERT_TRUE(want.exited && want.status == 0) << describe(want);
+
+  Sandbox box;
+  constexpr std::size_t kPiece = 1 << 20;
+  std::size_t zeros = 0;
+  bool opened = false, closed = false;
+  PipeFeeder feeder(
+      box.path("score.csv"),
+      [&](std::string& piece) {
+        if (!opened) {
+          opened = true;
+          piece = "5.";
+        } else if (zeros < kHugeLine) {
+          piece.assign(kPiece, '0');
+          zeros += kPiece;
+        } else if (!closed) {
+          closed = true;
+          piece = "\n50\n";
+        } else {
+          return false;
+        }
+        return true;
+      },
+      false);
+  const Ended e = run(box);
+  EXPECT_TRUE(feeder.all_fed());
+  EXPECT_TRUE(e.exited && e.status == 0) << describe(e);
+  EXPECT_BYTES("", e.err);
+  EXPECT_BYTES(want.out, e.out);
+  EXPECT_BYTES(small.read_file("score.tbl.txt"), box.read_file("score.tbl.txt"));
+  EXPECT_LT(e.peak_rss_kb, want.peak_rss_kb + 8 * 1024)
+      << "peak memory " << e.peak_rss_kb << " KB for the long line, " << want.peak_rss_kb << " KB without it";
+  ::testing::Test::RecordProperty("peak_rss_kb_huge_line", std::to_string(e.peak_rss_kb));
+  ::testing::Test::RecordProperty("peak_rss_kb_short", std::to_string(want.peak_rss_kb));
+}
+
+// The data of 9999 scores, the most that load, with 10000 rejected lines
+// among them: rejected lines take no slot, so all 9999 scores load; the count
+// of rejected lines is too wide for both its console field (i3) and its
+// report field (i4). Everything else equals the run without them.
+TEST(Sizes, TenThousandRejectedLines) {
+  const std::string rejected[] = {"abc\n", "--5\n", "\x8C\x87\x90\xC8\n", "1.5.2\n", ".\n"};
+  std::string scores, mixed;
+  int rejected_lines = 0;
+  for (int k = 1; k <= 9999; ++k) {
+    const int tenths = k * 37 % 1001;
+    const std::string line = std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "\n";
+    scores += line;
+    mixed += line;
+    mixed += rejected[k % 5];
+    ++rejected_lines;
+  }
+  mixed += "abc";  // the 10000th, at the end of the file without a line end
+  ++rejected_lines;
+  ASSERT_EQ(rejected_lines, 10000);
+
+  RunOptions o;
+  o.input = "score.csv\n\n\n\n";
+  Sandbox plain;
+  plain.write_file("score.csv", scores);
+  const RunResult want = plain.run(o);
+  ASSERT_TRUE(RunEndedAs(want, want.out, "", 0));
+
+  Sandbox box;
+  box.write_file("score.csv", mixed);
+  const RunResult r = box.run(o);
+
+  // The run without them, with the two lines about rejected lines added.
+  std::string console = want.out;
+  const std::string examinees = text::examinees("  9999");
+  const std::size_t at = console.find(examinees);
+  ASSERT_NE(at, std::string::npos);
+  console.insert(at + examinees.size(), text::rejected("***"));
+  EXPECT_TRUE(RunEndedAs(r, console, "", 0));
+
+  std::string report = plain.read_file("score.tbl.txt");
+  const std::string report_examinees = text::report_examinees("  9999");
+  const std::size_t report_at = report.find(report_examinees);
+  ASSERT_NE(report_at, std::string::npos);
+  report.insert(report_at + report_examinees.size(), text::report_rejected("****"));
+  EXPECT_BYTES(report, box.read_file("score.tbl.txt"));
+}
+
+// 9999 scores, each written with a thousand digits: leading zeros, a last
+// digit far below the value's precision, or a long fraction with an
+// exponent. Each reads as the same value as its short form, so the run
+// equals the run on the short forms.
+TEST(Sizes, ScoresOfAThousandDigits) {
+  std::string short_forms, long_forms;
+  for (int k = 1; k <= 9999; ++k) {
+    const int tenths = k * 37 % 1001;
+    const std::string whole = std::to_string(tenths / 10);
+    const std::string tenth = std::to_string(tenths % 10);
+    short_forms += whole + "." + tenth + "\n";
+    const std::string digits = whole + tenth;  // the value is digits x 10^-1
+    std::string form;
+    switch (k % 3) {
+      case 0:  // leading zeros
+        form = std::string(1000 - digits.size(), '0') + whole + "." + tenth;
+        break;
+      case 1:  // a non-zero thousandth digit, 10^-(999 - whole digits) below the value's precision
+        form = whole + "." + tenth + std::string(1000 - digits.size() - 1, '0') + "1";
+        break;
+      default: {  // 0.000...digits with an exponent that brings the point back
+        const std::size_t zeros = 1000 - 1 - digits.size();
+        form = "0." + std::string(zeros, '0') + digits + "e" + std::to_string(zeros + digits.size() - 1);
+        break;
+      }
+    }
+    long_forms += form + "\n";
+  }
+
+  RunOptions o;
+  o.input = "score.csv\n0,100\n10\n\n";
+  Sandbox plain;
+  plain.write_file("score.csv", short_forms);
+  const RunResult want = plain.run(o);
+  ASSERT_TRUE(RunEndedAs(want, want.out, "", 0));
+  ASSERT_NE(want.out.find(text::examinees("  9999")), std::string::npos);
+
+  Sandbox box;
+  box.write_file("score.csv", long_forms);
+  const RunResult r = box.run(o);
+  EXPECT_TRUE(RunEndedAs(r, want.out, "", 0));
+  ASSERT_TRUE(box.exists("score.tbl.txt"));
+  EXPECT_BYTES(plain.read_file("score.tbl.txt"), box.read_file("score.tbl.txt"));
+}
+
+}  // namespace
+}  // namespace e2e
