@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
-#include <iterator>
 #include <span>
 #include <vector>
 
@@ -201,22 +200,27 @@ void write_block_table(const WorkingValues& run) {
 
   static const Layout file_row("(i3,1h],2(a1,i3),2(a1,f6.2),2(a1,f6.2),                   a1,f5.2, a1,i3,a,40a1)"_sj);
   static const Layout console_row("(10x,i4,1h],f8.1,i6,3x,40a1)"_sj);
-  // The items of a row, the stars already in place after the figures.
+  // The items of a row: the tabs and, after the figures, the stars stand
+  // in place for every row; the figures are set for each.
   constexpr std::size_t kFileFigures = 18;
   constexpr std::size_t kConsoleFigures = 3;
   std::array<Item, kFileFigures + kMaxFileStars> file_items;
   std::array<Item, kConsoleFigures + kMaxConsoleStars> console_items;
   file_items.fill(item(star));
   console_items.fill(item(star));
+  for (std::size_t i = 1; i < kFileFigures; i += 2) file_items[i] = item(tab);
   BlockRow row;
   while (walk.next(row)) {
     const BlockFigures& f = row.figures;
-    const Item figures[kFileFigures] = {
-        item(row.b),   item(tab), item(to_integer(row.p1)), item(tab), item(to_integer(row.p2)),
-        item(tab),     item(f.p_ave), item(tab), item(f.std), item(tab),
-        item(f.d1),    item(tab), item(f.d2), item(tab), item(f.d_ave),
-        item(tab),     item(f.n), item(tab)};
-    std::copy(std::begin(figures), std::end(figures), file_items.begin());
+    file_items[0] = item(row.b);
+    file_items[2] = item(to_integer(row.p1));
+    file_items[4] = item(to_integer(row.p2));
+    file_items[6] = item(f.p_ave);
+    file_items[8] = item(f.std);
+    file_items[10] = item(f.d1);
+    file_items[12] = item(f.d2);
+    file_items[14] = item(f.d_ave);
+    file_items[16] = item(f.n);
     write_record(report_unit, file_row,
                  std::span<const Item>(file_items.data(), kFileFigures + star_count(f.n, file_scale, kMaxFileStars)),
                  220);

@@ -25,14 +25,17 @@ Layout::Layout(std::string_view text) : text_(text) {
     return;
   }
   std::vector<LayoutElement> flat;
-  if (spell_out(0, static_cast<std::uint32_t>(elements_.size()), flat)) elements_ = std::move(flat);
+  spelled_out_ = spell_out(0, static_cast<std::uint32_t>(elements_.size()), flat);
+  if (spelled_out_) elements_ = std::move(flat);
+  memories_.resize(elements_.size());
 }
 
 // Appends the elements [first, end) to `out` with every group repeated in
-// place, a literal joined to a literal before it, and a blank skip before a
-// literal made part of it (blanks before a literal are always written), so
-// that the output stays the same with fewer steps. False once `out` would
-// hold more than kMostSpelledOut elements.
+// place, every repeated field written out as fields taken once, a literal
+// joined to a literal before it, and a blank skip before a literal made part
+// of it (blanks before a literal are always written), so that the output
+// stays the same with fewer and simpler steps. False once `out` would hold
+// more than kMostSpelledOut elements.
 bool Layout::spell_out(std::uint32_t first, std::uint32_t end, std::vector<LayoutElement>& out) {
   for (std::uint32_t index = first; index < end; ++index) {
     const LayoutElement& e = elements_[index];
@@ -47,8 +50,14 @@ bool Layout::spell_out(std::uint32_t first, std::uint32_t end, std::vector<Layou
       if (out.size() >= 2 && join(out[out.size() - 2], out.back())) out.pop_back();
       continue;
     }
-    if (out.size() == kMostSpelledOut) return false;
-    out.push_back(e);
+    // A repeated field becomes that many fields taken once.
+    const bool field = e.kind == LayoutElement::Kind::integer_field || e.kind == LayoutElement::Kind::fixed_field ||
+                       e.kind == LayoutElement::Kind::text_field;
+    const std::uint32_t copies = field ? e.repeat : 1;
+    if (copies > kMostSpelledOut - out.size()) return false;
+    LayoutElement once = e;
+    if (field) once.repeat = 1;
+    out.insert(out.end(), copies, once);
   }
   return true;
 }

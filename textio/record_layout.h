@@ -29,12 +29,28 @@ class Layout {
   // The bytes of every literal, one after another.
   std::string_view literals() const { return literals_; }
   // The elements in order, a group being followed by its own. After parsing,
-  // groups are spelled out and neighbouring literals (with the blank skips
-  // before them) joined, as long as that takes no more than kMostSpelledOut
-  // elements: then no group is left.
+  // groups and repeated fields are spelled out and neighbouring literals (with
+  // the blank skips before them) joined, as long as that takes no more than
+  // kMostSpelledOut elements: then spelled_out() is true, no group is left and
+  // every field is taken once.
   const std::vector<LayoutElement>& elements() const { return elements_; }
   static constexpr std::size_t kMostSpelledOut = 256;
+  bool spelled_out() const { return spelled_out_; }
   bool well_formed() const { return fault_.empty(); }
+
+  // The last bytes written by an I or F field of at most kRememberedWidth
+  // bytes, with the bits of the number they show: a record that repeats a
+  // number of the record before (zeros of empty blocks, bounds that change
+  // only every few rows) copies them instead of making them again. One per
+  // element; the record writer's alone. Remembering changes no output byte.
+  static constexpr std::size_t kRememberedWidth = 16;
+  struct FieldMemory {
+    std::uint32_t bits = 0;
+    bool set = false;
+    char bytes[kRememberedWidth] = {};
+  };
+  FieldMemory* field_memory() const { return memories_.data(); }
+
   // For a malformed layout: what is wrong, and the layout with the faulty byte marked.
   std::string fault_report() const;
 
@@ -49,6 +65,8 @@ class Layout {
   std::vector<LayoutElement> elements_;
   std::string fault_;
   std::size_t fault_at_ = 0;
+  bool spelled_out_ = false;
+  mutable std::vector<FieldMemory> memories_;
 };
 
 }  // namespace sd

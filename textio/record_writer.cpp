@@ -1,6 +1,7 @@
 #include "textio/record_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,15 +39,16 @@ class RecordBuffer {
   void end_record(const char* at) { ends_.push_back(static_cast<std::size_t>(at - bytes_.data())); }
 
   // Each ended record in order, then the bytes after the last one up to
-  // `end` when `with_open` (a prompt's open record).
-  void deliver(const char* end, bool with_open, RecordSink sink, void* context) const {
+  // `end`: the statement's last record, or a prompt's open record when there
+  // are any.
+  void deliver(const char* end, RecordSink sink, void* context) const {
     std::size_t start = 0;
     for (std::size_t record_end : ends_) {
       sink(context, std::string_view(bytes_.data() + start, record_end - start));
       start = record_end;
     }
     std::size_t used = static_cast<std::size_t>(end - bytes_.data());
-    if (with_open && used > start) sink(context, std::string_view(bytes_.data() + start, used - start));
+    if (used > start) sink(context, std::string_view(bytes_.data() + start, used - start));
   }
 
   // The groups open during a walk.
@@ -78,141 +80,167 @@ class Statement {
       : layout_(layout), items_(items), buffer_(RecordBuffer::shared()) {}
 
   // False when an item does not suit the field that takes it.
-  bool run() {
-    buffer_.start();
-    char* p = buffer_.begin();
-    char* limit = buffer_.limit();
-    auto room = [&](std::size_t n) {
-      if (static_cast<std::size_t>(limit - p) < n) {
-        p = buffer_.grow(p, n);
-        limit = buffer_.limit();
-      }
-    };
-    const LayoutElement* elements = layout_.elements().data();
-    const char* text = layout_.literals().data();
+  bool run() { return layout_.spelled_out() ? walk<true>() : walk<false>(); }
+
+  void deliver(RecordSink sink, void* context) const { buffer_.deliver(end_, sink, context); }
+
+ private:
+  // Walks the elements; with kSpelledOut, a layout without groups whose
+  // fields are each taken once.
+  template <bool kSpelledOut>
+  bool walk() {
+    RecordBuffer& buffer = buffer_;
+    buffer.start();
+    char* p = buffer.begin();
+    char* limit = buffer.limit();
+    const LayoutElement* const elements = layout_.elements().data();
+    Layout::FieldMemory* const memories = layout_.field_memory();
+    const char* const text = layout_.literals().data();
     const Item* item = items_.data();
     const Item* const last_item = item + items_.size();
     std::size_t pending = 0;  // blanks held back until more output follows
-    // The next field's item when it suits the field, else null: no item left
-    // ends the statement, an item of another kind fails it.
-    auto take = [&](Item::Kind kind) -> const Item* {
-      if (item == last_item) return nullptr;
-      if (item->kind != kind) {
-        misfit_ = true;
-        return nullptr;
-      }
-      if (pending > 0) {
-        room(pending);
-        std::memset(p, ' ', pending);
-        p += pending;
-        pending = 0;
-      }
-      return item++;
-    };
-
-    std::vector<RecordBuffer::Frame>& frames = buffer_.frames();
-    frames.clear();
+    bool misfit = false;
+    bool prompt = false;
     std::uint32_t index = 0;
     std::uint32_t end = static_cast<std::uint32_t>(layout_.elements().size());
+    std::vector<RecordBuffer::Frame>& frames = buffer.frames();
+    if constexpr (!kSpelledOut) frames.clear();
+
+// A field's item: none left ends the statement, one of another kind fails it.
+#define SD_CHECK_ITEM(wanted)       \
+  if (item == last_item) goto done; \
+  if (item->kind != (wanted)) {     \
+    misfit = true;                  \
+    goto done;                      \
+  }
+// Room for the held-back blanks and n more bytes, then the blanks.
+#define SD_ROOM_AFTER_BLANKS(n)                                   \
+  if (static_cast<std::size_t>(limit - p) < pending + (n)) {      \
+    p = buffer.grow(p, pending + (n));                            \
+    limit = buffer.limit();                                       \
+  }                                                               \
+  if (pending > 0) {                                              \
+    std::memset(p, ' ', pending);                                 \
+    p += pending;                                                 \
+    pending = 0;                                                  \
+  }
+
     for (;;) {
       if (index == end) {
-        if (frames.empty()) break;
-        RecordBuffer::Frame& group = frames.back();
-        if (--group.left > 0) {
-          index = group.first;
-        } else {
-          end = group.end;
-          frames.pop_back();
+        if constexpr (!kSpelledOut) {
+          if (!frames.empty()) {
+            RecordBuffer::Frame& group = frames.back();
+            if (--group.left > 0) {
+              index = group.first;
+            } else {
+              end = group.end;
+              frames.pop_back();
+            }
+            continue;
+          }
         }
-        continue;
+        break;
       }
       const LayoutElement& e = elements[index++];
-      switch (e.kind) {
-        case LayoutElement::Kind::literal:
-          room(pending + e.size);
-          std::memset(p, ' ', pending);
-          p += pending;
-          pending = 0;
+      const std::uint32_t repeat = kSpelledOut ? 1 : e.repeat;
+      // Tested in the order of their frequency in the program's rows: a
+      // chain of predictable branches costs less than one jump through a
+      // table that every element takes.
+      if (e.kind == LayoutElement::Kind::text_field) {
+        for (std::uint32_t r = 0; r < repeat; ++r) {
+          SD_CHECK_ITEM(Item::Kind::text)
+          const std::string_view bytes = (item++)->text;
+          const std::size_t width = e.width == 0 ? bytes.size() : e.width;
+          SD_ROOM_AFTER_BLANKS(width)
+          if (width == 1 && !bytes.empty()) {
+            *p++ = bytes[0];  // a tab, a star, a bar byte: the most frequent field
+          } else if (bytes.size() >= width) {
+            // All of the item without a width, else cut to the width ...
+            if (width > 0) std::memcpy(p, bytes.data(), width);
+            p += width;
+          } else {
+            // ... or padded with blanks on the left.
+            std::memset(p, ' ', width - bytes.size());
+            p += width - bytes.size();
+            if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
+            p += bytes.size();
+          }
+        }
+      } else if (e.kind == LayoutElement::Kind::integer_field || e.kind == LayoutElement::Kind::fixed_field) {
+        const bool integer = e.kind == LayoutElement::Kind::integer_field;
+        Layout::FieldMemory& memory = memories[index - 1];
+        for (std::uint32_t r = 0; r < repeat; ++r) {
+          SD_CHECK_ITEM(integer ? Item::Kind::integer : Item::Kind::real)
+          SD_ROOM_AFTER_BLANKS(Layout::kRememberedWidth + e.width)
+          const Item& number = *item++;
+          if (e.width > Layout::kRememberedWidth) {
+            if (integer) {
+              edit_integer(number.integer, static_cast<int>(e.width), p);
+            } else {
+              edit_fixed(number.real, static_cast<int>(e.width), static_cast<int>(e.decimals), p);
+            }
+          } else {
+            const std::uint32_t bits =
+                integer ? static_cast<std::uint32_t>(number.integer) : std::bit_cast<std::uint32_t>(number.real);
+            if (!memory.set || memory.bits != bits) {
+              if (integer) {
+                edit_integer(number.integer, static_cast<int>(e.width), memory.bytes);
+              } else {
+                edit_fixed(number.real, static_cast<int>(e.width), static_cast<int>(e.decimals), memory.bytes);
+              }
+              memory.bits = bits;
+              memory.set = true;
+            }
+            // All the remembered bytes in one fixed-size move; only the
+            // field's own are kept.
+            std::memcpy(p, memory.bytes, Layout::kRememberedWidth);
+          }
+          p += e.width;
+        }
+      } else if (e.kind == LayoutElement::Kind::literal) {
+        SD_ROOM_AFTER_BLANKS(e.size)
+        if (e.size == 1) {
+          *p++ = text[e.first];  // "]", "|": no call for one byte
+        } else {
           std::memcpy(p, text + e.first, e.size);
           p += e.size;
-          continue;
-        case LayoutElement::Kind::blanks: pending += e.width; continue;
-        case LayoutElement::Kind::record_break:
-          pending = 0;
-          room(2);
-          *p++ = '\r';
-          *p++ = '\n';
-          buffer_.end_record(p);
-          continue;
-        case LayoutElement::Kind::prompt: prompt_ = true; continue;
-        case LayoutElement::Kind::group:
-          frames.push_back({index, end, e.repeat});
-          end = e.size;
-          continue;
-        case LayoutElement::Kind::integer_field:
-          for (std::uint32_t r = 0; r < e.repeat; ++r) {
-            const Item* next = take(Item::Kind::integer);
-            if (next == nullptr) goto done;
-            room(e.width);
-            edit_integer(next->integer, static_cast<int>(e.width), p);
-            p += e.width;
-          }
-          continue;
-        case LayoutElement::Kind::fixed_field:
-          for (std::uint32_t r = 0; r < e.repeat; ++r) {
-            const Item* next = take(Item::Kind::real);
-            if (next == nullptr) goto done;
-            room(e.width);
-            edit_fixed(next->real, static_cast<int>(e.width), static_cast<int>(e.decimals), p);
-            p += e.width;
-          }
-          continue;
-        case LayoutElement::Kind::text_field:
-          for (std::uint32_t r = 0; r < e.repeat; ++r) {
-            const Item* next = take(Item::Kind::text);
-            if (next == nullptr) goto done;
-            // All of the item without a width, else fitted to the width: cut
-            // on the right or padded with blanks on the left.
-            const std::string_view bytes = next->text;
-            const std::size_t width = e.width == 0 ? bytes.size() : e.width;
-            room(width);
-            if (width == 1 && !bytes.empty()) {
-              *p++ = bytes[0];  // a tab, a star, a bar byte: the most frequent field
-            } else if (bytes.size() >= width) {
-              if (width > 0) std::memcpy(p, bytes.data(), width);
-              p += width;
-            } else {
-              std::memset(p, ' ', width - bytes.size());
-              p += width - bytes.size();
-              if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
-              p += bytes.size();
-            }
-          }
-          continue;
+        }
+      } else if (e.kind == LayoutElement::Kind::blanks) {
+        pending += e.width;
+      } else if (e.kind == LayoutElement::Kind::record_break) {
+        pending = 0;
+        if (limit - p < 2) {
+          p = buffer.grow(p, 2);
+          limit = buffer.limit();
+        }
+        *p++ = '\r';
+        *p++ = '\n';
+        buffer.end_record(p);
+      } else if (e.kind == LayoutElement::Kind::prompt) {
+        prompt = true;
+      } else if constexpr (!kSpelledOut) {  // a group: its elements follow it
+        frames.push_back({index, end, e.repeat});
+        end = e.size;
       }
     }
+#undef SD_CHECK_ITEM
+#undef SD_ROOM_AFTER_BLANKS
   done:
-    if (misfit_) return false;
+    if (misfit) return false;
     // Blanks from a skip never end a record; a prompt leaves its record open.
-    if (!prompt_) {
-      room(2);
+    if (!prompt) {
+      if (limit - p < 2) p = buffer.grow(p, 2);
       *p++ = '\r';
       *p++ = '\n';
-      buffer_.end_record(p);
     }
     end_ = p;
     return true;
   }
 
-  void deliver(RecordSink sink, void* context) const { buffer_.deliver(end_, prompt_, sink, context); }
-
- private:
   const Layout& layout_;
   std::span<const Item> items_;
   RecordBuffer& buffer_;
   const char* end_ = nullptr;
-  bool prompt_ = false;
-  bool misfit_ = false;
 };
 
 struct UnitTarget {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +48,8 @@ struct Entry {
   sys::Handle handle = 0;
   sys::Access access = sys::Access::read;
   bool block_mode = false;
-  std::vector<char> block;
+  std::vector<char> block;     // kBlockSize bytes in block mode
+  std::size_t block_used = 0;  // of which this many are pending
   bool at_end = true;         // the first-write cut is done, or nothing was there to cut
   std::uint64_t written = 0;  // bytes written since the open: the file position
   int last_statement = 0;     // of the last hand-over, for a refused final write
@@ -84,7 +86,7 @@ bool writable(const Entry& e) { return e.access != sys::Access::read; }
 bool write_out(Entry& e, const char* data, std::size_t size, sys::Error& error) {
   if (!sys::write_all(e.handle, data, size, error)) {
     e.refused = true;
-    e.block.clear();
+    e.block_used = 0;
     return false;
   }
   e.written += size;
@@ -92,9 +94,9 @@ bool write_out(Entry& e, const char* data, std::size_t size, sys::Error& error) 
 }
 
 bool flush_block(Entry& e, sys::Error& error) {
-  if (e.block.empty()) return true;
-  bool ok = write_out(e, e.block.data(), e.block.size(), error);
-  e.block.clear();
+  if (e.block_used == 0) return true;
+  bool ok = write_out(e, e.block.data(), e.block_used, error);
+  e.block_used = 0;
   return ok;
 }
 
@@ -169,7 +171,7 @@ void open_unit(int unit, std::string_view name, int statement_line, bool for_wri
   e.access = access;
   e.name = std::string(name);
   e.block_mode = sys::is_regular_file(handle);
-  e.block.reserve(kBlockSize);
+  if (e.block_mode) e.block.resize(kBlockSize);
   e.at_end = sys::is_empty_file(handle);
   if (access != sys::Access::write) e.input = std::make_unique<HandleSource>(handle);
 }
@@ -199,7 +201,7 @@ void start_units() {
   out.handle = sys::standard_output();
   out.access = sys::Access::write;
   out.block_mode = sys::is_regular_file(out.handle);
-  out.block.reserve(kBlockSize);
+  if (out.block_mode) out.block.resize(kBlockSize);
 }
 
 void open_existing(int unit, std::string_view name, int statement_line) {
@@ -230,12 +232,13 @@ void put_bytes(int unit, std::string_view bytes, int statement_line) {
   if (!e.block_mode) {
     if (!write_out(e, bytes.data(), bytes.size(), error)) fail_run(statement_line, unit, sys::describe(error));
   } else {
-    if (e.block.size() + bytes.size() > kBlockSize && !flush_block(e, error))
+    if (e.block_used + bytes.size() > kBlockSize && !flush_block(e, error))
       fail_run(statement_line, unit, sys::describe(error));
     if (bytes.size() > kBlockSize) {
       if (!write_out(e, bytes.data(), bytes.size(), error)) fail_run(statement_line, unit, sys::describe(error));
     } else {
-      e.block.insert(e.block.end(), bytes.begin(), bytes.end());
+      std::memcpy(e.block.data() + e.block_used, bytes.data(), bytes.size());
+      e.block_used += bytes.size();
     }
   }
 
