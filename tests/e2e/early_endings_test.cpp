@@ -1,6 +1,7 @@
 // Runs that end before the closing prompt without a file failure: the stop
 // for a name without a dot, and console input that ends while an answer is
 // awaited.
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ TEST(NoDotStop, TwoMessagesAWaitAndStatusZero) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label + " (" + output_name(c.output) + ")");
+    if (c.output == Output::terminal && runs_under_wine()) {
+      std::cout << "not shown under Wine: " << kWineHasNoTerminal << "\n";
+      continue;
+    }
     Sandbox box;
     box.write_file(far_dot, sample::kData);  // a file the refused name would name
     box.write_file("score", sample::kData);

@@ -114,13 +114,26 @@ std::string read_proc(pid_t pid, const char* what) {
   return text;
 }
 
+std::string link_of(pid_t pid, const std::string& fd) {
+  std::error_code ignored;
+  return fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/" + fd, ignored).string();
+}
+
 // True when the child sits in a read of its standard input and has taken
-// every byte written to `input` so far: it waits for the next answer.
+// every byte written to `input` so far: it waits for the next answer. The
+// read may go through another descriptor of the same pipe (Wine reads
+// through one of its own).
 bool waits_for_input(pid_t pid, int input) {
   int unread = 0;
   if (::ioctl(input, FIONREAD, &unread) != 0 || unread != 0) return false;
-  const std::string blocked_read = std::to_string(SYS_read) + " 0x0 ";
-  auto in_read = [&] { return read_proc(pid, "syscall").starts_with(blocked_read); };
+  const std::string read_call = std::to_string(SYS_read) + " 0x";
+  auto in_read = [&] {
+    std::string call = read_proc(pid, "syscall");
+    if (!call.starts_with(read_call)) return false;
+    std::size_t end = call.find(' ', read_call.size());
+    std::string fd = std::to_string(std::stol(call.substr(read_call.size(), end - read_call.size()), nullptr, 16));
+    return fd == "0" || link_of(pid, fd) == link_of(pid, "0");
+  };
   if (!in_read()) return false;
   std::string stat = read_proc(pid, "stat");
   std::size_t close = stat.rfind(')');
@@ -306,8 +319,21 @@ std::string failure_report(int statement_line, int unit, std::string_view file, 
   return ::testing::AssertionFailure() << problems;
 }
 
+bool runs_under_wine() {
+#ifdef SD_PROGRAM_UNDER_WINE
+  return true;
+#else
+  return false;
+#endif
+}
+
 bool permission_bits_apply(std::string* why) {
   if (::geteuid() != 0) return true;
+  if (runs_under_wine()) {
+    // Its prefix belongs to root, and Wine runs for the owner of its prefix only.
+    if (why != nullptr) *why = "the tests run as root, and Wine cannot run the program as another user";
+    return false;
+  }
   static const std::optional<std::string> refusal = []() -> std::optional<std::string> {
     std::optional<Nobody> who = nobody();
     if (!who) return "the tests run as root and there is no user \"nobody\" to run the program as";
@@ -475,8 +501,13 @@ RunResult Sandbox::run(const RunOptions& o) {
       [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kNoSwitch, sizeof kNoSwitch - 1);
       ::_exit(125);
     }
+#ifdef SD_PROGRAM_RUNNER
+    char* const argv[] = {const_cast<char*>(SD_PROGRAM_RUNNER), const_cast<char*>(program.c_str()), nullptr};
+    ::execv(SD_PROGRAM_RUNNER, argv);
+#else
     char* const argv[] = {const_cast<char*>("score-dist"), nullptr};
     ::execv(program.c_str(), argv);
+#endif
     ::_exit(127);
   }
 

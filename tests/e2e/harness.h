@@ -103,6 +103,13 @@ class Sandbox {
   std::filesystem::path dir_;   // the program's working directory
 };
 
+// True when the program under test is a Windows build run under Wine
+// (SD_PROGRAM_RUNNER): what Wine cannot show is skipped, with the reason.
+bool runs_under_wine();
+// Why runs on a terminal are not tried under Wine.
+inline constexpr const char* kWineHasNoTerminal =
+    "Wine puts a console of its own between the program and a terminal, and turns its text from code page 932";
+
 // True when `unprivileged` runs really lack the rights of the file owner
 // mode bits deny: either the tests do not run as root, or the harness can
 // switch the child to "nobody". `why` says why not otherwise.
@@ -132,6 +139,11 @@ std::string failure_report(int statement_line, int unit, std::string_view file, 
 std::string readable(std::string_view cp932);
 
 }  // namespace e2e
+
+#define SKIP_UNDER_WINE(why)                                                      \
+  do {                                                                            \
+    if (::e2e::runs_under_wine()) GTEST_SKIP() << "not shown under Wine: " << why; \
+  } while (false)
 
 #define EXPECT_BYTES(expected, actual) EXPECT_PRED_FORMAT2(::e2e::SameBytes, expected, actual)
 #define ASSERT_BYTES(expected, actual) ASSERT_PRED_FORMAT2(::e2e::SameBytes, expected, actual)

@@ -2,6 +2,7 @@
 // report file and the exit status, with standard output on a pipe, a regular
 // file and a terminal.
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ std::vector<Exchange> sample_dialogue(const std::string& name_answer) {
 class NormalRun : public ::testing::TestWithParam<Output> {};
 
 TEST_P(NormalRun, ShowsTheWholeDialogueAndWritesTheWholeReport) {
+  if (GetParam() == Output::terminal) SKIP_UNDER_WINE(kWineHasNoTerminal);
   Sandbox box;
   box.write_file("score.csv", sample::kData);
 
@@ -73,6 +75,10 @@ TEST(ReportName, FollowsTheFirstDotOfTheAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("answer \"" + c.answer + "\"");
+    if (c.data_file.ends_with('.') && runs_under_wine()) {
+      std::cout << "not shown under Wine: Windows drops the trailing dot of \"" << c.data_file << "\"\n";
+      continue;
+    }
     Sandbox box;
     box.write_file(c.data_file, sample::kData);
     RunOptions o;

@@ -9,6 +9,10 @@
 namespace e2e {
 namespace {
 
+// A write past the file size limit: Wine turns the system's refusal into a
+// general failure (Windows itself has no such limit).
+std::string too_large() { return runs_under_wine() ? "General failure." : "File too large"; }
+
 RunOptions sample_answers() {
   RunOptions o;
   o.input = "score.csv\n\n" + std::string(sample::kBlocks) + "\n";
@@ -30,7 +34,7 @@ TEST(RefusedWrite, ReportFileOverTheSizeLimit) {
 
   EXPECT_TRUE(r.trouble.empty()) << r.trouble;
   EXPECT_TRUE(r.exited && r.status == 2) << describe_end(r);
-  EXPECT_TRUE(IsFailureReport(r.err, 2, "score.tbl.txt", "File too large"));
+  EXPECT_TRUE(IsFailureReport(r.err, 2, "score.tbl.txt", too_large()));
 
   // The console shows what came before the failure and never the closing
   // message that names the report as saved.
@@ -87,7 +91,7 @@ TEST(RefusedWrite, ConsoleOnARegularFileOverTheSizeLimit) {
 
   EXPECT_TRUE(r.trouble.empty()) << r.trouble;
   EXPECT_TRUE(r.exited && r.status == 2) << describe_end(r);
-  EXPECT_TRUE(IsFailureReport(r.err, 6, "stdout", "File too large"));
+  EXPECT_TRUE(IsFailureReport(r.err, 6, "stdout", too_large()));
   ASSERT_GE(r.out.size(), static_cast<std::size_t>(kOffset));
   EXPECT_BYTES(sample::console("score.tbl.txt").substr(0, kRoom), r.out.substr(kOffset));
   ASSERT_TRUE(box.exists("score.tbl.txt"));
