@@ -1,5 +1,8 @@
 #include "driver/load_scores.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "textio/cp932.h"
 #include "textio/data_line_reader.h"
 #include "textio/record_writer.h"
@@ -33,7 +36,9 @@ void load_scores(WorkingValues& run) {
     if (outcome == read_outcome::end_of_file) break;
     if (outcome == read_outcome::error) {
       --slot;  // the next read fills the same slot
-      ++errors;
+      // A count past the 32-bit range stays at its largest value: too wide
+      // for its fields either way, and never wrapped round to a small one.
+      if (errors < std::numeric_limits<std::int32_t>::max()) ++errors;
     }
   }
   run.summary.count = slot - 1;

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -284,9 +285,9 @@ class PipeFeeder {
       first = false;
     }
     if (!drained()) return;
+    fed_ = true;  // before the end of the input, which the test may be waiting for
     ::close(fd_);
     fd_ = -1;
-    fed_ = true;
   }
 
   fs::path path_;
@@ -561,6 +562,60 @@ TEST(Sizes, TenThousandRejectedLines) {
 
   std::string report = plain.read_file("score.tbl.txt");
   const std::string report_examinees = text::report_examinees("  9999");
+  const std::size_t report_at = report.find(report_examinees);
+  ASSERT_NE(report_at, std::string::npos);
+  report.insert(report_at + report_examinees.size(), text::report_rejected("****"));
+  EXPECT_BYTES(report, box.read_file("score.tbl.txt"));
+}
+
+// More rejected lines than a 32-bit count holds: 2^32 + 1 lines "x", eight
+// gigabytes through a named pipe, so that a count that wraps around comes
+// back as 1. The count stays at its largest value, which both fields show as
+// too wide.
+TEST(Sizes, MoreRejectedLinesThanTheCountHolds) {
+#ifdef SD_SANITIZED
+  GTEST_SKIP() << "2^32 data lines take too long under the sanitizers";
+#endif
+  RunOptions o;
+  o.input = "score.csv\n\n\n\n";
+  Sandbox plain;
+  plain.write_file("score.csv", "50\n60\n");
+  const RunResult want = plain.run(o);
+  ASSERT_TRUE(RunEndedAs(want, want.out, "", 0));
+
+  Sandbox box;
+  constexpr std::size_t kLines = (std::size_t{1} << 32) + 1;
+  constexpr std::size_t kPieceLines = 1 << 19;
+  std::size_t fed = 0;
+  bool scores = false;
+  PipeFeeder feeder(
+      box.path("score.csv"),
+      [&](std::string& piece) {
+        if (fed < kLines) {
+          const std::size_t lines = std::min(kPieceLines, kLines - fed);
+          piece.clear();
+          for (std::size_t i = 0; i < lines; ++i) piece += "x\n";
+          fed += lines;
+          return true;
+        }
+        if (scores) return false;
+        scores = true;
+        piece = "50\n60\n";
+        return true;
+      },
+      false);
+  const RunResult r = box.run(o);
+  EXPECT_TRUE(feeder.all_fed());
+
+  std::string console = want.out;
+  const std::string examinees = text::examinees("     2");
+  const std::size_t at = console.find(examinees);
+  ASSERT_NE(at, std::string::npos);
+  console.insert(at + examinees.size(), text::rejected("***"));
+  EXPECT_TRUE(RunEndedAs(r, console, "", 0));
+
+  std::string report = plain.read_file("score.tbl.txt");
+  const std::string report_examinees = text::report_examinees("     2");
   const std::size_t report_at = report.find(report_examinees);
   ASSERT_NE(report_at, std::string::npos);
   report.insert(report_at + report_examinees.size(), text::report_rejected("****"));
