@@ -7,10 +7,12 @@ SAN_BUILD  ?= build-sanitize
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 45
+WIN_BUILD  ?= build-win
+PKG_BUILD  ?= build-pkg
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build run test test-normal test-sanitize bench fuzz deps clean
+.PHONY: all build run test test-normal test-sanitize test-windows test-package windows package bench fuzz deps clean
 
 all: build
 
@@ -24,12 +26,46 @@ build: deps
 run: build
 	cd examples && ../$(BUILD)/bridge/cp932-bridge ../$(BUILD)/score-dist
 
-test: test-normal test-sanitize fuzz
+test: test-normal test-windows test-package test-sanitize fuzz
 
 test-normal: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
+
+# The Windows build (MinGW-w64, cmake/mingw-w64-x86_64.cmake): score-dist.exe.
+windows: deps
+	cmake -S . -B $(WIN_BUILD) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+
+# The end-to-end tests against score-dist.exe under Wine (see README, Windows).
+test-windows: windows
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DSD_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/score-dist.exe
+	cmake --build $(BUILD) -j $(JOBS) --target e2e_tests_wine
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L wine
+
+# The Debian package (in $(PKG_BUILD)) and the zip file for Windows (in $(WIN_BUILD)).
+package: windows
+	cmake -S . -B $(PKG_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=OFF
+	cmake --build $(PKG_BUILD) -j $(JOBS)
+	cd $(PKG_BUILD) && cpack -G DEB
+	cd $(WIN_BUILD) && cpack -G ZIP
+
+# Unpacks both packages and runs each program from them on its example data:
+# the Linux one directly, the Windows one under Wine (test-windows made the prefix).
+PKG_CHECK = $(PKG_BUILD)/check
+test-package: package test-windows
+	rm -rf $(PKG_CHECK) && mkdir -p $(PKG_CHECK)/deb $(PKG_CHECK)/zip
+	dpkg-deb -x $(PKG_BUILD)/score-dist_*.deb $(PKG_CHECK)/deb
+	cd $(PKG_CHECK)/zip && cmake -E tar xf $(CURDIR)/$(WIN_BUILD)/score-dist-*-windows-x64.zip
+	cd $(PKG_CHECK)/deb/usr/share/doc/score-dist/examples && printf 'score.csv\n\n\n\n' | ../../../../bin/score-dist >/dev/null
+	cmp -s $(PKG_CHECK)/deb/usr/share/doc/score-dist/README.md README.md
+	$(BUILD)/tests/wine-run --start
+	cd $(PKG_CHECK)/zip/score-dist-*-windows-x64 && test -f README.txt && \
+	  printf 'score.csv\n\n\n\n' | $(CURDIR)/$(BUILD)/tests/wine-run ./score-dist.exe >/dev/null
+	$(BUILD)/tests/wine-run --stop
+	cmp $(PKG_CHECK)/deb/usr/share/doc/score-dist/examples/score.tbl.txt $(PKG_CHECK)/zip/score-dist-*-windows-x64/score.tbl.txt
+	@echo "Packages: $$(ls $(PKG_BUILD)/score-dist_*.deb $(WIN_BUILD)/score-dist-*-windows-x64.zip)"
 
 test-sanitize: deps
 	cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSD_SANITIZE=ON
@@ -50,4 +86,4 @@ bench: deps
 	python3 bench/whole_run.py --build $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD) $(PKG_BUILD)
