@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace sd {
 
@@ -22,6 +23,20 @@ class ByteSource {
   // Hands the byte just taken back, so the next take gives it again. Only
   // right after a take that gave a byte.
   void untake() { --next_; }
+
+  // Takes bytes through the next `byte`, searching each window in one go;
+  // false when the input ends first (everything is then taken).
+  bool skip_through(char byte) {
+    for (;;) {
+      if (next_ == limit_ && !refill()) return false;
+      const void* found = std::memchr(next_, byte, static_cast<std::size_t>(limit_ - next_));
+      if (found != nullptr) {
+        next_ = static_cast<const char*>(found) + 1;
+        return true;
+      }
+      next_ = limit_;
+    }
+  }
 
   // True when the last end of input came from a refused read, not a real end.
   bool refused() const { return refused_; }

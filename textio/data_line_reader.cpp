@@ -250,9 +250,9 @@ class LineRead {
 
   // Takes bytes through the next LF; false when the input ends first.
   bool skip_through_lf() {
-    int c = take();
-    while (c != '\n' && c != kEnd) c = input_.take();
-    return c == '\n';
+    const int c = take();
+    if (c == '\n' || c == kEnd) return c == '\n';
+    return input_.skip_through('\n');  // a rejected line may be long
   }
 
   // After a number, a word or an empty field, with the byte that ended it
