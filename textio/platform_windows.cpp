@@ -84,14 +84,17 @@ ErrorKind kind_of(Error error) {
     case ERROR_PATH_NOT_FOUND:
       return ErrorKind::not_found;
     case ERROR_ACCESS_DENIED:
+    // A file that another program holds open without letting others write
+    // (a spreadsheet that shows it) may still be read: the open falls back
+    // as for a file without write permission.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
       return ErrorKind::permission;
     case ERROR_WRITE_PROTECT:
       return ErrorKind::read_only_file_system;
     case kIsDirectory:
       return ErrorKind::is_directory;
     default:
-      // A file held by another program (ERROR_SHARING_VIOLATION) is no
-      // question of permission: its own description says what is wrong.
       return ErrorKind::other;
   }
 }
