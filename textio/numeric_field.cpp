@@ -1,6 +1,8 @@
 #include "textio/numeric_field.h"
 
 #include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -39,8 +41,29 @@ void justify(char* out, int w, bool minus, const char* text, int length) {
   copy(out, text, length);
 }
 
+// `count` bytes of `byte` at out. The fields are short: up to 16 bytes are
+// written by two overlapping moves of a fixed size, with no call.
+void fill(char* out, std::ptrdiff_t count, char byte) {
+  if (count <= 0) return;
+  const std::uint64_t eight = 0x0101010101010101ull * static_cast<unsigned char>(byte);
+  const std::uint32_t four = static_cast<std::uint32_t>(eight);
+  if (count >= 8 && count <= 16) {
+    std::memcpy(out, &eight, 8);
+    std::memcpy(out + count - 8, &eight, 8);
+  } else if (count >= 4 && count < 8) {
+    std::memcpy(out, &four, 4);
+    std::memcpy(out + count - 4, &four, 4);
+  } else if (count < 4) {
+    out[0] = byte;
+    out[count / 2] = byte;
+    out[count - 1] = byte;
+  } else {
+    std::memset(out, byte, static_cast<std::size_t>(count));
+  }
+}
+
 // w asterisks: the number does not fit.
-void overflow(char* out, int w) { std::memset(out, '*', static_cast<std::size_t>(w)); }
+void overflow(char* out, int w) { fill(out, w, '*'); }
 
 // Puts the last digit of `value` before p and drops it from `value`.
 template <typename Unsigned>
@@ -67,7 +90,7 @@ void edit_integer(std::int32_t value, int w, char* out) noexcept {
     if (p == out) return overflow(out, w);
     *--p = '-';
   }
-  std::memset(out, ' ', static_cast<std::size_t>(p - out));
+  fill(out, p - out, ' ');
 }
 
 namespace {
@@ -146,7 +169,7 @@ void edit_fixed(float value, int w, int d, char* out) noexcept {
       if (p == out) return overflow(out, w);
       *--p = '-';
     }
-    std::memset(out, ' ', static_cast<std::size_t>(p - out));
+    fill(out, p - out, ' ');
     return;
   }
 

@@ -57,6 +57,7 @@ bool Layout::spell_out(std::uint32_t first, std::uint32_t end, std::vector<Layou
     if (copies > kMostSpelledOut - out.size()) return false;
     LayoutElement once = e;
     if (field) once.repeat = 1;
+    if (e.kind == LayoutElement::Kind::text_field && e.width == 1) once.kind = LayoutElement::Kind::text_byte;
     out.insert(out.end(), copies, once);
   }
   return true;

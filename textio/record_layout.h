@@ -11,7 +11,18 @@
 namespace sd {
 
 struct LayoutElement {
-  enum class Kind : std::uint8_t { literal, blanks, record_break, prompt, integer_field, fixed_field, text_field, group };
+  // text_byte is an A1 field taken once, as spelling out makes it.
+  enum class Kind : std::uint8_t {
+    literal,
+    blanks,
+    record_break,
+    prompt,
+    integer_field,
+    fixed_field,
+    text_field,
+    group,
+    text_byte
+  };
   Kind kind;
   std::uint32_t repeat = 1;  // fields and groups
   std::uint32_t width = 0;   // fields (0 for A without width); count of blanks

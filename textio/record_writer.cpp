@@ -146,7 +146,13 @@ class Statement {
       // Tested in the order of their frequency in the program's rows: a
       // chain of predictable branches costs less than one jump through a
       // table that every element takes.
-      if (e.kind == LayoutElement::Kind::text_field) {
+      if (e.kind == LayoutElement::Kind::text_byte) {
+        // A1 taken once: a tab, a star, a bar byte, the most frequent field.
+        SD_CHECK_ITEM(Item::Kind::text)
+        SD_ROOM_AFTER_BLANKS(1)
+        const std::string_view bytes = (item++)->text;
+        *p++ = bytes.empty() ? ' ' : bytes[0];
+      } else if (e.kind == LayoutElement::Kind::text_field) {
         for (std::uint32_t r = 0; r < repeat; ++r) {
           SD_CHECK_ITEM(Item::Kind::text)
           const std::string_view bytes = (item++)->text;
