@@ -390,6 +390,13 @@ TEST(StandardStreams, OutputPipeClosedInTheMiddle) {
 // address 0, behind a link): a refused read is the end of the data, so the
 // run is that of an empty file, complete and with status 0.
 TEST(DataFile, ReadsRefused) {
+  {
+    const int fd = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
+    char byte;
+    const bool refused = fd >= 0 && ::pread(fd, &byte, 1, 0) < 0;
+    if (fd >= 0) ::close(fd);
+    if (!refused) GTEST_SKIP() << "no file here whose reads are refused: /proc/self/mem cannot be opened or reads";
+  }
   Sandbox empty;
   empty.write_file("score.csv", "");
   RunOptions o;
