@@ -528,6 +528,35 @@ TEST(Sizes, DataLineOfAGigabyte) {
   ::testing::Test::RecordProperty("peak_rss_kb_short", std::to_string(want.peak_rss_kb));
 }
 
+// An answer of a gigabyte: the score range "0,120 " and a gigabyte of "x"
+// in one line. The line is cut at 80 bytes and the rest skipped through its
+// LF, so the run equals the one answered "0,120", in the same bounded memory.
+TEST(Sizes, AnswerOfAGigabyte) {
+  auto run = [](Sandbox& box, bool huge) {
+    box.write_file("score.csv", sample::kData);
+    Process p(box.dir(), {});
+    p.type("score.csv\n0,120 ", false);
+    if (huge) {
+      const std::string piece(std::size_t{1} << 20, 'x');
+      for (std::size_t fed = 0; fed < kHugeLine; fed += piece.size()) p.type(piece, false);
+    }
+    p.type("\n5\n\n");
+    return p.finish();
+  };
+  Sandbox small;
+  const Ended want = run(small, false);
+  ASSERT_TRUE(want.exited && want.status == 0) << describe(want);
+
+  Sandbox box;
+  const Ended e = run(box, true);
+  EXPECT_TRUE(e.exited && e.status == 0) << describe(e);
+  EXPECT_BYTES("", e.err);
+  EXPECT_BYTES(want.out, e.out);
+  EXPECT_BYTES(small.read_file("score.tbl.txt"), box.read_file("score.tbl.txt"));
+  EXPECT_LT(e.peak_rss_kb, want.peak_rss_kb + 8 * 1024)
+      << "peak memory " << e.peak_rss_kb << " KB for the long answer, " << want.peak_rss_kb << " KB without it";
+}
+
 // The data of 9999 scores, the most that load, with 10000 rejected lines
 // among them: rejected lines take no slot, so all 9999 scores load; the count
 // of rejected lines is too wide for both its console field (i3) and its
