@@ -1,8 +1,5 @@
 #include "textio/numeric_field.h"
 
-#include <bit>
-#include <cstddef>
-#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -41,38 +38,6 @@ void justify(char* out, int w, bool minus, const char* text, int length) {
   copy(out, text, length);
 }
 
-// `count` bytes of `byte` at out. The fields are short: up to 16 bytes are
-// written by two overlapping moves of a fixed size, with no call.
-void fill(char* out, std::ptrdiff_t count, char byte) {
-  if (count <= 0) return;
-  const std::uint64_t eight = 0x0101010101010101ull * static_cast<unsigned char>(byte);
-  const std::uint32_t four = static_cast<std::uint32_t>(eight);
-  if (count >= 8 && count <= 16) {
-    std::memcpy(out, &eight, 8);
-    std::memcpy(out + count - 8, &eight, 8);
-  } else if (count >= 4 && count < 8) {
-    std::memcpy(out, &four, 4);
-    std::memcpy(out + count - 4, &four, 4);
-  } else if (count < 4) {
-    out[0] = byte;
-    out[count / 2] = byte;
-    out[count - 1] = byte;
-  } else {
-    std::memset(out, byte, static_cast<std::size_t>(count));
-  }
-}
-
-// w asterisks: the number does not fit.
-void overflow(char* out, int w) { fill(out, w, '*'); }
-
-// Puts the last digit of `value` before p and drops it from `value`.
-template <typename Unsigned>
-char* put_digits(char* p, Unsigned& value) {
-  *--p = static_cast<char>('0' + value % 10);
-  value /= 10;
-  return p;
-}
-
 }  // namespace
 
 void edit_integer(std::int32_t value, int w, char* out) noexcept {
@@ -80,54 +45,10 @@ void edit_integer(std::int32_t value, int w, char* out) noexcept {
   // The magnitude in unsigned arithmetic, so that the most negative value has one.
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) magnitude = 0u - magnitude;
-  // The digits straight into the field from its right end, then the sign.
-  char* p = out + w;
-  do {
-    if (p == out) return overflow(out, w);
-    p = put_digits(p, magnitude);
-  } while (magnitude != 0);
-  if (value < 0) {
-    if (p == out) return overflow(out, w);
-    *--p = '-';
-  }
-  fill(out, p - out, ' ');
+  char digits[10];
+  auto converted = std::to_chars(digits, digits + sizeof digits, magnitude);
+  justify(out, w, value < 0, digits, static_cast<int>(converted.ptr - digits));
 }
-
-namespace {
-
-constexpr std::uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
-                                          100000, 1000000, 10000000, 100000000, 1000000000};
-
-// The magnitude m rounded to d decimals, ties to even, as an integer count of
-// 10^-d, by exact integer arithmetic on m's significand and exponent. False
-// when m is too large for it (2^33 and above) or d above 9: the caller then
-// takes the general way.
-bool round_to_decimals(float m, int d, std::uint64_t& scaled) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(m);
-  const std::uint32_t exponent_field = bits >> 23;
-  const std::uint64_t fraction_bits = bits & 0x7FFFFFu;
-  // m = significand x 2^exponent, subnormals included.
-  const std::uint64_t significand = exponent_field == 0 ? fraction_bits : fraction_bits | 0x800000u;
-  const int exponent = (exponent_field == 0 ? 1 : static_cast<int>(exponent_field)) - 150;
-  if (d > 9 || exponent > 9) return false;
-  const std::uint64_t product = significand * kPowersOfTen[d];  // below 2^24 x 10^9 < 2^54
-  if (exponent >= 0) {
-    scaled = product << exponent;  // below 2^63
-    return true;
-  }
-  const int shift = -exponent;
-  if (shift > 55) {  // m x 10^d is below 2^-1: rounds to 0
-    scaled = 0;
-    return true;
-  }
-  const std::uint64_t whole = product >> shift;
-  const std::uint64_t rest = product & ((std::uint64_t{1} << shift) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-  scaled = whole + ((rest > half || (rest == half && (whole & 1) != 0)) ? 1 : 0);
-  return true;
-}
-
-}  // namespace
 
 void edit_fixed(float value, int w, int d, char* out) noexcept {
   if (w <= 0) return;
@@ -149,33 +70,8 @@ void edit_fixed(float value, int w, int d, char* out) noexcept {
     return;
   }
 
-  std::uint64_t scaled = 0;
-  if (round_to_decimals(std::fabs(value), d, scaled)) {
-    // Straight into the field from its right end: the decimals and the point,
-    // which fit (checked above), the integer digits, or a 0 where there is
-    // room for it and the sign, then the sign and the blanks.
-    char* p = out + w;
-    for (int i = 0; i < d; ++i) p = put_digits(p, scaled);
-    *--p = '.';
-    if (scaled == 0) {
-      if (p - out > (negative ? 1 : 0)) *--p = '0';
-    } else {
-      do {
-        if (p == out) return overflow(out, w);
-        p = put_digits(p, scaled);
-      } while (scaled != 0);
-    }
-    if (negative) {
-      if (p == out) return overflow(out, w);
-      *--p = '-';
-    }
-    fill(out, p - out, ' ');
-    return;
-  }
-
-  // Larger magnitudes and more decimals: the magnitude, widened exactly, is
-  // rounded to d decimals by the standard conversion, which works on the
-  // exact binary value and breaks ties to even.
+  // The magnitude, widened exactly, is rounded to d decimals by the standard
+  // conversion, which works on the exact binary value and breaks ties to even.
   const double magnitude = std::fabs(static_cast<double>(value));
   const int converted_decimals = d < kConvertedDecimals ? d : kConvertedDecimals;
   char text[kIntegerDigits + 1 + kConvertedDecimals + 8];
