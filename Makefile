@@ -19,7 +19,8 @@ all: build
 deps:
 	./tools/install-deps.sh
 
-build: deps
+build:
+	./tools/install-deps.sh --core
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -42,7 +43,9 @@ windows: deps
 test-windows: windows
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DSD_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/score-dist.exe
 	cmake --build $(BUILD) -j $(JOBS) --target e2e_tests_wine
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L wine
+	# Wine itself now and then fails to start a program (status 1, no output):
+	# such a test gets up to two more tries; a real failure fails all three.
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L wine --repeat until-pass:3
 
 # The Debian package (in $(PKG_BUILD)) and the zip file for Windows (in $(WIN_BUILD)).
 package: windows

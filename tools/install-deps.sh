@@ -7,8 +7,10 @@ packages+=(clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and 
 # The Windows build and its tests: MinGW-w64 and Wine (without the desktop
 # pieces Wine recommends); dpkg-dev and file for the Debian package.
 lean_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev file)
-if [ "${1:-}" = "--all" ]; then
-  packages+=(clang libclang-rt-dev)
+# --core: only what building and running the program needs.
+if [ "${1:-}" = "--core" ]; then
+  packages=(cmake ninja-build g++ libgtest-dev)
+  lean_packages=()
 fi
 
 missing=()
