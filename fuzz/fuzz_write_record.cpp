@@ -318,9 +318,11 @@ sd::Item make_item(char letter, Bytes& in) {
       return sd::item(value);
     }
     default: {
-      // Mostly one byte, as the program passes; sometimes none or several.
+      // Mostly one byte, as the program passes; sometimes none or several,
+      // and now and then longer than any record of the program.
       const std::uint8_t length = in.byte();
-      return sd::item(in.text(length < 0xC0 ? 1 : length - 0xC0));
+      const std::size_t n = length < 0xC0 ? 1 : length < 0xF0 ? length - 0xC0u : (length - 0xEFu) * 256;
+      return sd::item(in.text(n));
     }
   }
 }
