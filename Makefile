@@ -12,7 +12,7 @@ PKG_BUILD  ?= build-pkg
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build run test test-normal test-sanitize test-windows test-package windows package bench fuzz deps clean
+.PHONY: all build build-program run test test-normal test-sanitize test-windows test-package package-check windows package bench fuzz deps clean
 
 all: build
 
@@ -24,10 +24,19 @@ build:
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what make run starts: the program and the display bridge.
+build-program:
+	./tools/install-deps.sh --core
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target score-dist cp932-bridge
+
+run: build-program
 	cd examples && ../$(BUILD)/bridge/cp932-bridge ../$(BUILD)/score-dist
 
-test: test-normal test-windows test-package test-sanitize fuzz
+# Every stage below in turn, announced as it begins, with a summary at the end
+# (tools/test-stages.sh); a failing stage does not stop the others.
+test:
+	@MAKE="$(MAKE)" BUILD=$(BUILD) SAN_BUILD=$(SAN_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) ./tools/test-stages.sh
 
 test-normal: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
@@ -57,13 +66,17 @@ package: windows
 # Unpacks both packages and runs each program from them on its example data:
 # the Linux one directly, the Windows one under Wine (test-windows made the prefix).
 PKG_CHECK = $(PKG_BUILD)/check
-test-package: package test-windows
+test-package: test-windows package-check
+package-check: package
 	rm -rf $(PKG_CHECK) && mkdir -p $(PKG_CHECK)/deb $(PKG_CHECK)/zip
 	dpkg-deb -x $(PKG_BUILD)/score-dist_*.deb $(PKG_CHECK)/deb
 	cd $(PKG_CHECK)/zip && cmake -E tar xf $(CURDIR)/$(WIN_BUILD)/score-dist-*-windows-x64.zip
 	cd $(PKG_CHECK)/deb/usr/share/doc/score-dist/examples && printf 'score.csv\n\n\n\n' | ../../../../bin/score-dist >/dev/null
 	cmp -s $(PKG_CHECK)/deb/usr/share/doc/score-dist/README.md README.md
 	$(BUILD)/tests/wine-run --start
+	# The zip's README.txt is the short Windows text, with CR LF line ends.
+	tr -d '\r' < $(PKG_CHECK)/zip/score-dist-*-windows-x64/README.txt | cmp -s - packaging/windows-readme.txt
+	! grep -q "$$(printf '[^\r]$$')" $(PKG_CHECK)/zip/score-dist-*-windows-x64/README.txt
 	cd $(PKG_CHECK)/zip/score-dist-*-windows-x64 && test -f README.txt && \
 	  printf 'score.csv\n\n\n\n' | $(CURDIR)/$(BUILD)/tests/wine-run ./score-dist.exe >/dev/null
 	$(BUILD)/tests/wine-run --stop
@@ -88,5 +101,6 @@ bench: deps
 	$(BENCH_BUILD)/bench/micro_bench
 	python3 bench/whole_run.py --build $(BENCH_BUILD)
 
+# Every build folder this Makefile makes (the Wine prefix lies inside $(BUILD)).
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD) $(PKG_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WIN_BUILD) $(PKG_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)

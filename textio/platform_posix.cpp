@@ -74,7 +74,8 @@ bool open_file(const std::string& name, Access access, bool create, Handle& out,
   if (create) flags |= O_CREAT;
   int result;
   do {
-    result = ::open(name.c_str(), flags, S_IRUSR | S_IWUSR);
+    // A new file's permissions come from the user's umask, as with any other program.
+    result = ::open(name.c_str(), flags, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
   } while (result < 0 && errno == EINTR);
   if (result < 0) {
     error.code = errno;

@@ -167,5 +167,22 @@ TEST(ReportFileOpen, WriteOnlyFileIsWritten) {
   EXPECT_BYTES(sample::report("score.tbl.txt"), box.read_file("score.tbl.txt"));
 }
 
+// A new report file gets its permissions from the umask, like the files of
+// any other program (a colleague may read it on a shared machine).
+TEST(ReportFileOpen, NewFileTakesItsPermissionsFromTheUmask) {
+  const mode_t cases[][2] = {{022, 0644}, {027, 0640}, {077, 0600}, {002, 0664}};
+  for (const auto& [mask, expected] : cases) {
+    SCOPED_TRACE("umask " + std::to_string(mask));
+    Sandbox box;
+    box.write_file("score.csv", sample::kData);
+    const mode_t saved = ::umask(mask);  // the program inherits it
+    RunResult r = run_with_name(box, "score.csv");
+    ::umask(saved);
+
+    EXPECT_TRUE(RunEndedAs(r, sample::console("score.tbl.txt"), "", 0));
+    EXPECT_EQ(mode_of(box, "score.tbl.txt"), expected);
+  }
+}
+
 }  // namespace
 }  // namespace e2e
