@@ -75,7 +75,7 @@ package-check: package
 	cmp -s $(PKG_CHECK)/deb/usr/share/doc/score-dist/README.md README.md
 	$(BUILD)/tests/wine-run --start
 	# The zip's README.txt is the short Windows text, with CR LF line ends.
-	tr -d '\r' < $(PKG_CHECK)/zip/score-dist-*-windows-x64/README.txt | cmp -s - packaging/windows-readme.txt
+	cat $(PKG_CHECK)/zip/score-dist-*-windows-x64/README.txt | tr -d '\r' | cmp -s - packaging/windows-readme.txt
 	! grep -q "$$(printf '[^\r]$$')" $(PKG_CHECK)/zip/score-dist-*-windows-x64/README.txt
 	cd $(PKG_CHECK)/zip/score-dist-*-windows-x64 && test -f README.txt && \
 	  printf 'score.csv\n\n\n\n' | $(CURDIR)/$(BUILD)/tests/wine-run ./score-dist.exe >/dev/null

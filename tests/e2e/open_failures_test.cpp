@@ -170,6 +170,7 @@ TEST(ReportFileOpen, WriteOnlyFileIsWritten) {
 // A new report file gets its permissions from the umask, like the files of
 // any other program (a colleague may read it on a shared machine).
 TEST(ReportFileOpen, NewFileTakesItsPermissionsFromTheUmask) {
+  SKIP_UNDER_WINE("Windows has no umask; a new file takes the access rights of its folder, and Wine gives it 0644");
   const mode_t cases[][2] = {{022, 0644}, {027, 0640}, {077, 0600}, {002, 0664}};
   for (const auto& [mask, expected] : cases) {
     SCOPED_TRACE("umask " + std::to_string(mask));
