@@ -153,6 +153,11 @@ std::optional<Nobody> nobody() {
   return Nobody{pw->pw_uid, pw->pw_gid};
 }
 
+// For a child after its fork.
+bool switch_user(const Nobody& who) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(who.gid) == 0 && ::setuid(who.uid) == 0;
+}
+
 void give_to(const fs::path& p, const Nobody& who) {
   if (::lchown(p.c_str(), who.uid, who.gid) != 0) system_failure("lchown " + p.string());
   if (fs::is_directory(fs::symlink_status(p)))
@@ -343,8 +348,7 @@ bool permission_bits_apply(std::string* why) {
     pid_t pid = ::fork();
     if (pid < 0) return "fork failed";
     if (pid == 0) {
-      bool switched = ::setgroups(0, nullptr) == 0 && ::setgid(who->gid) == 0 && ::setuid(who->uid) == 0 &&
-                      ::geteuid() == who->uid;
+      const bool switched = switch_user(*who) && ::geteuid() == who->uid;
       ::_exit(!switched ? 1 : ::access(program.c_str(), X_OK) != 0 ? 2 : 0);
     }
     int status = 0;
@@ -465,10 +469,6 @@ void limit_file_size(rlim_t bytes) {
   action.sa_handler = SIG_IGN;
   ::sigemptyset(&action.sa_mask);
   ::sigaction(SIGXFSZ, &action, nullptr);
-}
-
-bool switch_user(const Nobody& who) {
-  return ::setgroups(0, nullptr) == 0 && ::setgid(who.gid) == 0 && ::setuid(who.uid) == 0;
 }
 
 // Runs in the child between fork and exec.
