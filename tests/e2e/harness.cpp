@@ -400,7 +400,7 @@ void Sandbox::write_file(std::string_view name, std::string_view bytes, mode_t m
   if (::fchmod(fd.get(), mode) != 0) system_failure("chmod " + p.string());
 }
 
-void Sandbox::make_dir(std::string_view name) { fs::create_directory(path(name)); }
+void Sandbox::make_dir(std::string_view name) { fs::create_directories(path(name)); }
 
 std::string Sandbox::read_file(std::string_view name) const { return slurp(path(name)); }
 

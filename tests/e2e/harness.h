@@ -103,7 +103,7 @@ class Sandbox {
   std::filesystem::path path(std::string_view name) const;
 
   void write_file(std::string_view name, std::string_view bytes, mode_t mode = 0644);
-  void make_dir(std::string_view name);
+  void make_dir(std::string_view name);  // with any directories on its path that are missing
   std::string read_file(std::string_view name) const;
   bool exists(std::string_view name) const;
   // Names of all entries of the working directory, sorted.
