@@ -468,7 +468,6 @@ class LineRead {
           } else {
             return bad(c);
           }
-          break;
       }
       c = input_.take();
     }

@@ -6,22 +6,15 @@
 // stays bounded however long a line is.
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <functional>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -29,10 +22,6 @@
 
 #include "expected.h"
 #include "harness.h"
-
-#ifndef SD_PROGRAM
-#error "SD_PROGRAM must name the program under test"
-#endif
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SD_SANITIZED 1
@@ -46,178 +35,6 @@ namespace e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
-// Hang guard only; nothing is timed.
-constexpr auto kPatience = std::chrono::seconds(300);
-
-// ---- A process with every standard stream under the test's control ----
-
-struct Ended {
-  bool exited = false;
-  int status = -1;
-  int signal = 0;
-  long peak_rss_kb = 0;
-  std::string out;
-  std::string err;
-  std::string trouble;  // what the test itself ran into
-};
-
-std::string describe(const Ended& e) {
-  std::string s = e.exited ? "exit status " + std::to_string(e.status)
-                           : e.signal != 0 ? "killed by signal " + std::to_string(e.signal) : "no end seen";
-  if (!e.trouble.empty()) s += "; " + e.trouble;
-  return s;
-}
-
-class Process {
- public:
-  struct Streams {
-    bool input = true;   // a pipe from the test, or not open at all
-    bool output = true;  // a pipe to the test, or not open at all
-    bool error = true;
-  };
-
-  Process(const fs::path& dir, Streams streams) {
-    int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
-    if ((streams.input && ::pipe2(in, O_CLOEXEC) != 0) || (streams.output && ::pipe2(out, O_CLOEXEC) != 0) ||
-        (streams.error && ::pipe2(err, O_CLOEXEC) != 0))
-      throw std::runtime_error("pipe2 failed");
-    const std::string program = SD_PROGRAM;
-    const std::string workdir = dir.string();
-    pid_ = ::fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) {
-      // Each stream is its pipe end or closed; pipe ends are moved clear of
-      // 0 to 2 first, so that no dup2 overwrites another.
-      int ends[3] = {streams.input ? ::fcntl(in[0], F_DUPFD_CLOEXEC, 10) : -1,
-                     streams.output ? ::fcntl(out[1], F_DUPFD_CLOEXEC, 10) : -1,
-                     streams.error ? ::fcntl(err[1], F_DUPFD_CLOEXEC, 10) : -1};
-      for (int fd = 0; fd < 3; ++fd) {
-        if (ends[fd] >= 0)
-          ::dup2(ends[fd], fd);
-        else
-          ::close(fd);
-      }
-      struct sigaction action {};
-      action.sa_handler = SIG_DFL;
-      ::sigemptyset(&action.sa_mask);
-      for (int s = 1; s < NSIG; ++s) ::sigaction(s, &action, nullptr);
-      sigset_t none;
-      ::sigemptyset(&none);
-      ::sigprocmask(SIG_SETMASK, &none, nullptr);
-      if (::chdir(workdir.c_str()) != 0) ::_exit(126);
-      char* const argv[] = {const_cast<char*>("score-dist"), nullptr};
-      ::execv(program.c_str(), argv);
-      ::_exit(127);
-    }
-    for (int fd : {in[0], out[1], err[1]})
-      if (fd >= 0) ::close(fd);
-    input_ = in[1];
-    output_ = out[0];
-    error_ = err[0];
-    for (int fd : {output_, error_})
-      if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-  }
-
-  ~Process() {
-    if (pid_ > 0 && !reaped_) {
-      ::kill(pid_, SIGKILL);
-      ::waitpid(pid_, nullptr, 0);
-    }
-    for (int fd : {input_, output_, error_})
-      if (fd >= 0) ::close(fd);
-  }
-
-  // Types `text` (blocking; the answers are small) and, when `end`, ends the input.
-  void type(std::string_view text, bool end = true) {
-    while (!text.empty() && input_ >= 0) {
-      const ssize_t n = ::write(input_, text.data(), text.size());
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;  // the program no longer reads
-      text.remove_prefix(static_cast<std::size_t>(n));
-    }
-    if (end) close_fd(input_);
-  }
-
-  // Reads standard output until `needle` has appeared; false when it never does.
-  bool read_until(std::string_view needle) {
-    const auto deadline = Clock::now() + kPatience;
-    while (ended_.out.find(needle) == std::string::npos) {
-      if (Clock::now() > deadline || !pump(100)) return ended_.out.find(needle) != std::string::npos;
-    }
-    return true;
-  }
-
-  // The reader of standard output goes away.
-  void close_output() { close_fd(output_); }
-
-  // Drains what is left and waits for the end, with the peak memory.
-  Ended finish() {
-    close_fd(input_);
-    const auto deadline = Clock::now() + kPatience;
-    while (pump(100)) {
-      if (Clock::now() > deadline) {
-        ended_.trouble = "the program did not end; it was stopped";
-        ::kill(pid_, SIGKILL);
-        break;
-      }
-    }
-    int status = 0;
-    rusage usage{};
-    while (::wait4(pid_, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
-    reaped_ = true;
-    if (WIFEXITED(status)) {
-      ended_.exited = true;
-      ended_.status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-      ended_.signal = WTERMSIG(status);
-    }
-    ended_.peak_rss_kb = usage.ru_maxrss;
-    return ended_;
-  }
-
- private:
-  static void close_fd(int& fd) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-
-  // One round of reading standard output and error; false once both have ended.
-  bool pump(int timeout_ms) {
-    pollfd fds[2];
-    nfds_t n = 0;
-    if (output_ >= 0) fds[n++] = {output_, POLLIN, 0};
-    if (error_ >= 0) fds[n++] = {error_, POLLIN, 0};
-    if (n == 0) return false;
-    ::poll(fds, n, timeout_ms);
-    drain(output_, ended_.out);
-    drain(error_, ended_.err);
-    return output_ >= 0 || error_ >= 0;
-  }
-
-  static void drain(int& fd, std::string& into) {
-    if (fd < 0) return;
-    char buffer[65536];
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer, sizeof buffer);
-      if (n > 0) {
-        into.append(buffer, static_cast<std::size_t>(n));
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else {
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) close_fd(fd);
-        return;
-      }
-    }
-  }
-
-  pid_t pid_ = -1;
-  bool reaped_ = false;
-  int input_ = -1, output_ = -1, error_ = -1;
-  Ended ended_;
-};
 
 // ---- A named pipe as the data file ----
 
@@ -230,7 +47,7 @@ class Process {
 // the feeder: it gives up when the feeder goes.
 class PipeFeeder {
  public:
-  PipeFeeder(const fs::path& path, std::function<bool(std::string&)> next, bool vanish)
+  PipeFeeder(const fs::path& path, Pieces next, bool vanish)
       : path_(path), next_(std::move(next)), vanish_(vanish) {
     if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
     fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
@@ -291,7 +108,7 @@ class PipeFeeder {
   }
 
   fs::path path_;
-  std::function<bool(std::string&)> next_;
+  Pieces next_;
   bool vanish_;
   int fd_ = -1;
   std::atomic<bool> stop_{false};
@@ -311,33 +128,34 @@ TEST(StandardStreams, NotOpen) {
     SCOPED_TRACE("standard input not open: the first answer finds the end of the input");
     Sandbox box;
     box.write_file("score.csv", sample::kData);
-    Process p(box.dir(), {.input = false});
-    Ended e = p.finish();
-    EXPECT_TRUE(e.exited && e.status == 2) << describe(e);
-    EXPECT_BYTES(text::opening(), e.out);
-    EXPECT_BYTES(failure_report(36, 5, "stdin", "End of file"), e.err);
+    RunOptions o;
+    o.input_open = false;
+    const RunResult r = box.run(o);
+    EXPECT_TRUE(RunEndedAs(r, text::opening(), failure_report(36, 5, "stdin", "End of file"), 2));
     EXPECT_EQ(box.names(), std::vector<std::string>{"score.csv"});
   }
   {
     SCOPED_TRACE("standard output not open: the first console line ends the run");
     Sandbox box;
     box.write_file("score.csv", sample::kData);
-    Process p(box.dir(), {.output = false});
-    p.type(whole_answers());
-    Ended e = p.finish();
-    EXPECT_TRUE(e.exited && e.status == 2) << describe(e);
-    EXPECT_TRUE(IsFailureReport(e.err, 6, "stdout", "Bad file descriptor"));
+    RunOptions o;
+    o.output = Output::not_open;
+    o.input = whole_answers();
+    const RunResult r = box.run(o);
+    EXPECT_TRUE(r.trouble.empty()) << r.trouble;
+    EXPECT_TRUE(r.exited && r.status == 2) << describe_end(r);
+    EXPECT_TRUE(IsFailureReport(r.err, 6, "stdout", "Bad file descriptor"));
     EXPECT_EQ(box.names(), std::vector<std::string>{"score.csv"});
   }
   {
     SCOPED_TRACE("standard error not open, a whole run");
     Sandbox box;
     box.write_file("score.csv", sample::kData);
-    Process p(box.dir(), {.error = false});
-    p.type(whole_answers());
-    Ended e = p.finish();
-    EXPECT_TRUE(e.exited && e.status == 0) << describe(e);
-    EXPECT_BYTES(sample::console("score.tbl.txt"), e.out);
+    RunOptions o;
+    o.error_open = false;
+    o.input = whole_answers();
+    const RunResult r = box.run(o);
+    EXPECT_TRUE(RunEndedAs(r, sample::console("score.tbl.txt"), "", 0));
     EXPECT_BYTES(sample::report("score.tbl.txt"), box.read_file("score.tbl.txt"));
     EXPECT_BYTES(sample::kData, box.read_file("score.csv"));
   }
@@ -357,11 +175,11 @@ TEST(StandardStreams, NotOpen) {
     Sandbox box;
     box.write_file(c.data_name, sample::kData);
     if (!c.in_the_way.empty()) box.make_dir(c.in_the_way);
-    Process p(box.dir(), {.error = false});
-    p.type(c.data_name + "\n\n5\n\n");
-    Ended e = p.finish();
-    EXPECT_TRUE(e.exited && e.status == 2) << describe(e);
-    EXPECT_BYTES(text::opening(), e.out);
+    RunOptions o;
+    o.error_open = false;
+    o.input = c.data_name + "\n\n5\n\n";
+    const RunResult r = box.run(o);
+    EXPECT_TRUE(RunEndedAs(r, text::opening(), "", 2));
     EXPECT_BYTES(sample::kData, box.read_file(c.data_name));
   }
 }
@@ -373,14 +191,13 @@ TEST(StandardStreams, NotOpen) {
 TEST(StandardStreams, OutputPipeClosedInTheMiddle) {
   Sandbox box;
   box.write_file("score.csv", sample::kData);
-  Process p(box.dir(), {});
-  p.type("score.csv\n", false);
-  ASSERT_TRUE(p.read_until(text::range_prompt()));
-  p.close_output();
-  p.type("\n5\n\n");
-  Ended e = p.finish();
-  EXPECT_TRUE(e.exited && e.status == 2) << describe(e);
-  EXPECT_TRUE(IsFailureReport(e.err, 6, "stdout", "Broken pipe"));
+  RunOptions o;
+  o.input = "score.csv\n";
+  o.dialogue = {{.prompt = text::range_prompt(), .answer = "\n5\n\n", .close_output = true}};
+  const RunResult r = box.run(o);
+  EXPECT_TRUE(r.trouble.empty()) << r.trouble;
+  EXPECT_TRUE(r.exited && r.status == 2) << describe_end(r);
+  EXPECT_TRUE(IsFailureReport(r.err, 6, "stdout", "Broken pipe"));
   EXPECT_BYTES(text::report_heading("score.tbl.txt") + sample::report_summary(), box.read_file("score.tbl.txt"));
 }
 
@@ -484,15 +301,12 @@ constexpr std::size_t kHugeLine = std::size_t{1} << 30;
 // peak memory is that of the short run give or take a few megabytes: the
 // line is never held.
 TEST(Sizes, DataLineOfAGigabyte) {
-  auto run = [](Sandbox& box) {
-    Process p(box.dir(), {});
-    p.type("score.csv\n\n\n\n");
-    return p.finish();
-  };
+  RunOptions o;
+  o.input = "score.csv\n\n\n\n";
   Sandbox small;
   small.write_file("score.csv", "5\n50\n");
-  const Ended want = run(small);
-  ASSERT_TRUE(want.exited && want.status == 0) << describe(want);
+  const RunResult want = small.run(o);
+  ASSERT_TRUE(RunEndedAs(want, want.out, "", 0));
 
   Sandbox box;
   constexpr std::size_t kPiece = 1 << 20;
@@ -516,15 +330,13 @@ TEST(Sizes, DataLineOfAGigabyte) {
         return true;
       },
       false);
-  const Ended e = run(box);
+  const RunResult r = box.run(o);
   EXPECT_TRUE(feeder.all_fed());
-  EXPECT_TRUE(e.exited && e.status == 0) << describe(e);
-  EXPECT_BYTES("", e.err);
-  EXPECT_BYTES(want.out, e.out);
+  EXPECT_TRUE(RunEndedAs(r, want.out, "", 0));
   EXPECT_BYTES(small.read_file("score.tbl.txt"), box.read_file("score.tbl.txt"));
-  EXPECT_LT(e.peak_rss_kb, want.peak_rss_kb + 8 * 1024)
-      << "peak memory " << e.peak_rss_kb << " KB for the long line, " << want.peak_rss_kb << " KB without it";
-  ::testing::Test::RecordProperty("peak_rss_kb_huge_line", std::to_string(e.peak_rss_kb));
+  EXPECT_LT(r.peak_rss_kb, want.peak_rss_kb + 8 * 1024)
+      << "peak memory " << r.peak_rss_kb << " KB for the long line, " << want.peak_rss_kb << " KB without it";
+  ::testing::Test::RecordProperty("peak_rss_kb_huge_line", std::to_string(r.peak_rss_kb));
   ::testing::Test::RecordProperty("peak_rss_kb_short", std::to_string(want.peak_rss_kb));
 }
 
@@ -532,29 +344,35 @@ TEST(Sizes, DataLineOfAGigabyte) {
 // in one line. The line is cut at 80 bytes and the rest skipped through its
 // LF, so the run equals the one answered "0,120", in the same bounded memory.
 TEST(Sizes, AnswerOfAGigabyte) {
-  auto run = [](Sandbox& box, bool huge) {
-    box.write_file("score.csv", sample::kData);
-    Process p(box.dir(), {});
-    p.type("score.csv\n0,120 ", false);
-    if (huge) {
-      const std::string piece(std::size_t{1} << 20, 'x');
-      for (std::size_t fed = 0; fed < kHugeLine; fed += piece.size()) p.type(piece, false);
-    }
-    p.type("\n5\n\n");
-    return p.finish();
-  };
+  RunOptions o;
+  o.input = "score.csv\n0,120 \n5\n\n";
   Sandbox small;
-  const Ended want = run(small, false);
-  ASSERT_TRUE(want.exited && want.status == 0) << describe(want);
+  small.write_file("score.csv", sample::kData);
+  const RunResult want = small.run(o);
+  ASSERT_TRUE(RunEndedAs(want, want.out, "", 0));
 
+  o.input = "score.csv\n0,120 ";
+  std::size_t fed = 0;
+  bool ended = false;
+  o.more_input = [&](std::string& piece) {
+    if (fed < kHugeLine) {
+      piece.assign(std::size_t{1} << 20, 'x');
+      fed += piece.size();
+    } else if (!ended) {
+      ended = true;
+      piece = "\n5\n\n";
+    } else {
+      return false;
+    }
+    return true;
+  };
   Sandbox box;
-  const Ended e = run(box, true);
-  EXPECT_TRUE(e.exited && e.status == 0) << describe(e);
-  EXPECT_BYTES("", e.err);
-  EXPECT_BYTES(want.out, e.out);
+  box.write_file("score.csv", sample::kData);
+  const RunResult r = box.run(o);
+  EXPECT_TRUE(RunEndedAs(r, want.out, "", 0));
   EXPECT_BYTES(small.read_file("score.tbl.txt"), box.read_file("score.tbl.txt"));
-  EXPECT_LT(e.peak_rss_kb, want.peak_rss_kb + 8 * 1024)
-      << "peak memory " << e.peak_rss_kb << " KB for the long answer, " << want.peak_rss_kb << " KB without it";
+  EXPECT_LT(r.peak_rss_kb, want.peak_rss_kb + 8 * 1024)
+      << "peak memory " << r.peak_rss_kb << " KB for the long answer, " << want.peak_rss_kb << " KB without it";
 }
 
 // The data of 9999 scores, the most that load, with 10000 rejected lines

@@ -23,6 +23,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 #ifndef SD_PROGRAM
 #error "SD_PROGRAM must name the program under test"
@@ -38,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 // Hang guards only: a prompt that never comes or a program that never ends
 // fails the test instead of blocking it. Nothing is timed.
 constexpr auto kPromptPatience = std::chrono::seconds(30);
-constexpr auto kRunPatience = std::chrono::seconds(120);
+constexpr auto kRunPatience = std::chrono::seconds(300);  // gigabytes of input under the sanitizers
 
 // Written to the terminal by the harness after the program has ended, so
 // that everything the program wrote before is known to have been read.
@@ -152,6 +153,11 @@ std::optional<Nobody> nobody() {
   return Nobody{pw->pw_uid, pw->pw_gid};
 }
 
+// For a child after its fork.
+bool switch_user(const Nobody& who) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(who.gid) == 0 && ::setuid(who.uid) == 0;
+}
+
 void give_to(const fs::path& p, const Nobody& who) {
   if (::lchown(p.c_str(), who.uid, who.gid) != 0) system_failure("lchown " + p.string());
   if (fs::is_directory(fs::symlink_status(p)))
@@ -240,6 +246,7 @@ const char* output_name(Output o) {
     case Output::terminal: return "Terminal";
     case Output::full_device: return "FullDevice";
     case Output::closed_pipe: return "ClosedPipe";
+    case Output::not_open: return "NotOpen";
   }
   return "Unknown";
 }
@@ -341,8 +348,7 @@ bool permission_bits_apply(std::string* why) {
     pid_t pid = ::fork();
     if (pid < 0) return "fork failed";
     if (pid == 0) {
-      bool switched = ::setgroups(0, nullptr) == 0 && ::setgid(who->gid) == 0 && ::setuid(who->uid) == 0 &&
-                      ::geteuid() == who->uid;
+      const bool switched = switch_user(*who) && ::geteuid() == who->uid;
       ::_exit(!switched ? 1 : ::access(program.c_str(), X_OK) != 0 ? 2 : 0);
     }
     int status = 0;
@@ -394,7 +400,7 @@ void Sandbox::write_file(std::string_view name, std::string_view bytes, mode_t m
   if (::fchmod(fd.get(), mode) != 0) system_failure("chmod " + p.string());
 }
 
-void Sandbox::make_dir(std::string_view name) { fs::create_directory(path(name)); }
+void Sandbox::make_dir(std::string_view name) { fs::create_directories(path(name)); }
 
 std::string Sandbox::read_file(std::string_view name) const { return slurp(path(name)); }
 
@@ -412,223 +418,409 @@ std::vector<std::string> Sandbox::names() const {
 
 std::map<std::string, std::string> Sandbox::files() const {
   std::map<std::string, std::string> result;
-  for (const auto& entry : fs::directory_iterator(dir_))
-    if (entry.is_regular_file()) result[entry.path().filename().string()] = slurp(entry.path());
+  for (const auto& entry : fs::recursive_directory_iterator(dir_, fs::directory_options::skip_permission_denied))
+    if (entry.is_regular_file()) result[entry.path().lexically_relative(dir_).generic_string()] = slurp(entry.path());
   return result;
 }
 
-RunResult Sandbox::run(const RunOptions& o) {
-  RunResult r;
-  const bool terminal = o.output == Output::terminal;
+namespace {
 
-  std::optional<Nobody> who;
-  if (o.unprivileged && ::geteuid() == 0) {
-    who = nobody();
+// What a child needs to become the program, all prepared before the fork:
+// after it, the child only makes system calls.
+struct ChildSetup {
+  const char* file = nullptr;  // what is executed
+  std::vector<char*> argv;     // ends with a null pointer
+  const char* workdir = nullptr;
+  int streams[3] = {-1, -1, -1};  // the descriptors that become 0, 1 and 2; -1: not open
+  bool terminal = false;          // stream 0 is a terminal, to become the controlling one
+  std::optional<rlim_t> file_size_limit;
+  std::optional<Nobody> user;
+};
+
+// Each of descriptors 0 to 2 becomes its stream or is closed. The streams are
+// first moved above 2, so that no dup2 overwrites one still to be installed.
+void install_standard_streams(const int (&streams)[3]) {
+  int moved[3];
+  for (int k = 0; k < 3; ++k) moved[k] = streams[k] >= 0 ? ::fcntl(streams[k], F_DUPFD_CLOEXEC, 3) : -1;
+  for (int k = 0; k < 3; ++k) {
+    if (moved[k] >= 0)
+      ::dup2(moved[k], k);
+    else
+      ::close(k);
+  }
+}
+
+// A fresh process: default signal actions, nothing blocked.
+void reset_signals() {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  ::sigemptyset(&action.sa_mask);
+  for (int s = 1; s < NSIG; ++s) ::sigaction(s, &action, nullptr);
+  sigset_t none;
+  ::sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// An oversized write is refused with EFBIG instead of ending the process.
+void limit_file_size(rlim_t bytes) {
+  rlimit limit{bytes, bytes};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  ::sigemptyset(&action.sa_mask);
+  ::sigaction(SIGXFSZ, &action, nullptr);
+}
+
+// Runs in the child between fork and exec.
+[[noreturn]] void become_program(const ChildSetup& s) {
+  static constexpr char kNoSwitch[] = "harness: cannot switch to the user nobody\n";
+  ::setsid();
+  if (s.terminal) ::ioctl(s.streams[0], TIOCSCTTY, 0);
+  install_standard_streams(s.streams);
+  reset_signals();
+  if (s.file_size_limit) limit_file_size(*s.file_size_limit);
+  if (::chdir(s.workdir) != 0) ::_exit(126);
+  if (s.user && !switch_user(*s.user)) {
+    [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kNoSwitch, sizeof kNoSwitch - 1);
+    ::_exit(125);
+  }
+  ::execv(s.file, s.argv.data());
+  ::_exit(127);
+}
+
+// The program's command line: its name (after the runner's, under Wine) and the test's arguments.
+std::vector<std::string> command_line(const RunOptions& o) {
+#ifdef SD_PROGRAM_RUNNER
+  std::vector<std::string> words = {SD_PROGRAM_RUNNER, SD_PROGRAM};
+#else
+  std::vector<std::string> words = {"score-dist"};
+#endif
+  words.insert(words.end(), o.args.begin(), o.args.end());
+  return words;
+}
+
+#ifdef SD_PROGRAM_RUNNER
+constexpr const char* kExecuted = SD_PROGRAM_RUNNER;
+#else
+constexpr const char* kExecuted = SD_PROGRAM;
+#endif
+
+// The bytes still to be typed: the typed-ahead input, then the pieces of its
+// source, then each answer as it is given. Handed over as the program's
+// input takes them, so that input of any size is never held whole.
+class Typing {
+ public:
+  Typing(std::string ahead, Pieces more) : text_(std::move(ahead)), more_(std::move(more)) {}
+
+  // True when nothing is left to type for now.
+  bool done() {
+    while (at_ == text_.size() && more_) {
+      text_.clear();
+      at_ = 0;
+      if (!more_(text_)) {
+        more_ = nullptr;
+        text_.clear();
+      }
+    }
+    return at_ == text_.size();
+  }
+
+  void add(std::string_view bytes) {
+    text_.erase(0, at_);
+    at_ = 0;
+    text_ += bytes;
+  }
+
+  // Writes what `fd` takes without waiting; false when the reader has gone.
+  bool write_to(int fd) {
+    while (!done()) {
+      ssize_t n = ::write(fd, text_.data() + at_, text_.size() - at_);
+      if (n > 0) {
+        at_ += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else {
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+      }
+    }
+    return true;
+  }
+
+  // The program no longer reads: nothing more is typed.
+  void drop() {
+    text_.clear();
+    at_ = 0;
+    more_ = nullptr;
+  }
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;  // bytes of text_ already typed
+  Pieces more_;
+};
+
+// One run of the program: its standard streams, the child, and the playing
+// of the input and the dialogue until the child has ended and everything it
+// wrote has been read.
+class Run {
+ public:
+  Run(const RunOptions& o, const fs::path& dir, const fs::path& scratch)
+      : o_(o),
+        dir_(dir),
+        out_path_(scratch / "stdout"),
+        terminal_(o.output == Output::terminal),
+        typing_(o.input, o.more_input) {}
+
+  ~Run() {
+    // Only when the harness itself failed half-way: no child outlives its run.
+    if (pid_ > 0 && !child_done_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  RunResult play() {
+    check_options();
+    const std::optional<Nobody> who = user_to_run_as();
+    open_streams();
+    start_child(who);
+    for (;;) {
+      reap();
+      type_answers_waited_for();
+      end_input_when_all_typed();
+      if (everything_read()) break;
+      exchange_bytes();
+      guard_deadlines();
+    }
+    if (terminal_) read_terminal_to_its_end();
+    if (o_.output == Output::file) r_.out = slurp(out_path_);
+    note_answers_never_typed();
+    return std::move(r_);
+  }
+
+ private:
+  void check_options() const {
+    auto refuse = [](const char* why) { throw std::invalid_argument(std::string("RunOptions: ") + why); };
+    if (terminal_ && !o_.input_open) refuse("a terminal is standard input and output at once");
+    if (!o_.input_open && (!o_.input.empty() || o_.more_input || !o_.dialogue.empty()))
+      refuse("nothing can be typed without standard input");
+    for (const Exchange& x : o_.dialogue)
+      if (x.close_output && o_.output != Output::pipe) refuse("only a pipe's reader can go away");
+  }
+
+  std::optional<Nobody> user_to_run_as() const {
+    if (!o_.unprivileged || ::geteuid() != 0) return std::nullopt;
+    std::optional<Nobody> who = nobody();
     if (!who) throw std::runtime_error("no user \"nobody\" to run the program as");
     give_to(dir_, *who);
+    return who;
   }
 
-  Fd in_read, in_write;  // standard input when it is a pipe
-  Fd master, slave;      // the terminal
-  Fd out_read, out_write;
-  Fd err_read, err_write;
-  const fs::path out_path = root_ / "stdout";
+  // The harness's ends and the child's ends of the three standard streams.
+  void open_streams() {
+    if (terminal_)
+      open_terminal();
+    else if (o_.input_open)
+      make_pipe(child_in_, input_);
+    switch (o_.output) {
+      case Output::pipe: make_pipe(output_, child_out_); break;
+      case Output::closed_pipe:
+        make_pipe(output_, child_out_);
+        output_.reset();
+        break;
+      case Output::file:
+        child_out_.reset(::open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+        if (!child_out_.open()) system_failure("create " + out_path_.string());
+        if (::lseek(child_out_.get(), o_.output_offset, SEEK_SET) != o_.output_offset) system_failure("lseek");
+        break;
+      case Output::full_device:
+        child_out_.reset(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+        if (!child_out_.open()) system_failure("open /dev/full");
+        break;
+      case Output::terminal:
+      case Output::not_open: break;
+    }
+    if (o_.error_open) make_pipe(error_, child_err_);
+  }
 
-  if (terminal) {
-    int m = -1, s = -1;
-    if (::openpty(&m, &s, nullptr, nullptr, nullptr) != 0) system_failure("openpty");
-    master.reset(m);
-    slave.reset(s);
-    set_cloexec(m);
-    set_cloexec(s);
+  // A pseudo-terminal in raw mode: no echo, no line editing, no output
+  // processing. The harness types and reads through the master side, each
+  // with its own descriptor.
+  void open_terminal() {
+    int master = -1, slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) system_failure("openpty");
+    output_.reset(master);
+    slave_.reset(slave);
+    set_cloexec(master);
+    set_cloexec(slave);
+    input_.reset(::fcntl(master, F_DUPFD_CLOEXEC, 0));
+    if (!input_.open()) system_failure("fcntl");
     termios tio{};
-    if (::tcgetattr(s, &tio) != 0) system_failure("tcgetattr");
-    ::cfmakeraw(&tio);  // no echo, no line editing, no output processing
-    if (::tcsetattr(s, TCSANOW, &tio) != 0) system_failure("tcsetattr");
-  } else {
-    make_pipe(in_read, in_write);
-  }
-  switch (o.output) {
-    case Output::pipe:
-    case Output::closed_pipe: make_pipe(out_read, out_write); break;
-    case Output::file:
-      out_write.reset(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-      if (!out_write.open()) system_failure("create " + out_path.string());
-      if (::lseek(out_write.get(), o.output_offset, SEEK_SET) != o.output_offset) system_failure("lseek");
-      break;
-    case Output::full_device:
-      out_write.reset(::open("/dev/full", O_WRONLY | O_CLOEXEC));
-      if (!out_write.open()) system_failure("open /dev/full");
-      break;
-    case Output::terminal: break;
-  }
-  if (o.output == Output::closed_pipe) out_read.reset();
-  make_pipe(err_read, err_write);
-
-  // Everything the child needs, prepared before the fork.
-  const std::string program = SD_PROGRAM;
-  const std::string workdir = dir_.string();
-  const int child_in = terminal ? slave.get() : in_read.get();
-  const int child_out = terminal ? slave.get() : out_write.get();
-  const int child_err = err_write.get();
-  static constexpr char kNoSwitch[] = "harness: cannot switch to the user nobody\n";
-
-  pid_t pid = ::fork();
-  if (pid < 0) system_failure("fork");
-  if (pid == 0) {
-    ::setsid();
-    if (terminal) ::ioctl(child_in, TIOCSCTTY, 0);
-    ::dup2(child_in, STDIN_FILENO);
-    ::dup2(child_out, STDOUT_FILENO);
-    ::dup2(child_err, STDERR_FILENO);
-    // A fresh process: default signal actions, nothing blocked.
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    ::sigemptyset(&action.sa_mask);
-    for (int s = 1; s < NSIG; ++s) ::sigaction(s, &action, nullptr);
-    sigset_t none;
-    ::sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (o.file_size_limit) {
-      rlimit limit{*o.file_size_limit, *o.file_size_limit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-      // An oversized write is refused with EFBIG instead of ending the process.
-      action.sa_handler = SIG_IGN;
-      ::sigaction(SIGXFSZ, &action, nullptr);
-    }
-    if (::chdir(workdir.c_str()) != 0) ::_exit(126);
-    if (who && (::setgroups(0, nullptr) != 0 || ::setgid(who->gid) != 0 || ::setuid(who->uid) != 0)) {
-      [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kNoSwitch, sizeof kNoSwitch - 1);
-      ::_exit(125);
-    }
-#ifdef SD_PROGRAM_RUNNER
-    char* const argv[] = {const_cast<char*>(SD_PROGRAM_RUNNER), const_cast<char*>(program.c_str()), nullptr};
-    ::execv(SD_PROGRAM_RUNNER, argv);
-#else
-    char* const argv[] = {const_cast<char*>("score-dist"), nullptr};
-    ::execv(program.c_str(), argv);
-#endif
-    ::_exit(127);
+    if (::tcgetattr(slave, &tio) != 0) system_failure("tcgetattr");
+    ::cfmakeraw(&tio);
+    if (::tcsetattr(slave, TCSANOW, &tio) != 0) system_failure("tcsetattr");
   }
 
-  // The child's ends belong to the child now. The terminal's slave side stays
-  // open here too, so that the end of the run can be marked on it.
-  in_read.reset();
-  out_write.reset();
-  err_write.reset();
-  Fd& input = terminal ? master : in_write;
-  Fd& output = terminal ? master : out_read;
-  set_nonblocking(input.get());
-  if (output.open()) set_nonblocking(output.get());
-  set_nonblocking(err_read.get());
+  void start_child(const std::optional<Nobody>& who) {
+    const std::vector<std::string> words = command_line(o_);
+    const std::string workdir = dir_.string();
+    ChildSetup setup;
+    setup.file = kExecuted;
+    for (const std::string& word : words) setup.argv.push_back(const_cast<char*>(word.c_str()));
+    setup.argv.push_back(nullptr);
+    setup.workdir = workdir.c_str();
+    setup.streams[0] = terminal_ ? slave_.get() : child_in_.get();
+    setup.streams[1] = terminal_ ? slave_.get() : child_out_.get();
+    setup.streams[2] = child_err_.get();
+    setup.terminal = terminal_;
+    setup.file_size_limit = o_.file_size_limit;
+    setup.user = who;
 
-  std::string pending = o.input;
-  std::size_t step = 0;
-  std::size_t search_from = 0;
-  bool child_done = false;
-  bool killed = false;
-  auto step_deadline = Clock::now() + kPromptPatience;
-  const auto run_deadline = Clock::now() + kRunPatience;
+    pid_ = ::fork();
+    if (pid_ < 0) system_failure("fork");
+    if (pid_ == 0) become_program(setup);
 
-  auto kill_child = [&](const std::string& why) {
-    if (r.trouble.empty()) r.trouble = why;
-    if (!child_done && !killed) ::kill(pid, SIGKILL);
-    killed = true;
-  };
+    // The child's ends belong to the child now. The terminal's slave side
+    // stays open here too, so that the end of the run can be marked on it.
+    child_in_.reset();
+    child_out_.reset();
+    child_err_.reset();
+    for (const Fd* fd : {&input_, &output_, &error_})
+      if (fd->open()) set_nonblocking(fd->get());
+    step_deadline_ = Clock::now() + kPromptPatience;
+    run_deadline_ = Clock::now() + kRunPatience;
+  }
 
-  for (;;) {
-    if (!child_done) {
-      int status = 0;
-      pid_t w = ::waitpid(pid, &status, WNOHANG);
-      if (w == pid) {
-        child_done = true;
-        if (WIFEXITED(status)) {
-          r.exited = true;
-          r.status = WEXITSTATUS(status);
-        } else if (WIFSIGNALED(status)) {
-          r.signal = WTERMSIG(status);
-        }
-      }
+  void reap() {
+    if (child_done_) return;
+    int status = 0;
+    rusage usage{};
+    if (::wait4(pid_, &status, WNOHANG, &usage) != pid_) return;
+    child_done_ = true;
+    r_.peak_rss_kb = usage.ru_maxrss;
+    if (WIFEXITED(status)) {
+      r_.exited = true;
+      r_.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+      r_.signal = WTERMSIG(status);
     }
+  }
 
-    // The next answer, once the program waits for it.
-    while (!killed && !child_done && step < o.dialogue.size() && pending.empty()) {
-      const Exchange& x = o.dialogue[step];
-      if (o.output == Output::file) {
-        if (!waits_for_input(pid, input.get())) break;
-        r.out_file_at_waits.push_back(slurp(out_path));
-      } else {
-        std::size_t at = r.out.find(x.prompt, search_from);
-        if (at == std::string::npos) break;
-        search_from = at + x.prompt.size();
-      }
+  // Types the next answers, each once the program waits for it.
+  void type_answers_waited_for() {
+    while (!killed_ && !child_done_ && step_ < o_.dialogue.size() && typing_.done()) {
+      const Exchange& x = o_.dialogue[step_];
+      if (!waits_for(x)) break;
+      if (x.close_output) output_.reset();
       if (x.at_wait) x.at_wait();
-      pending += x.answer;
-      ++step;
-      step_deadline = Clock::now() + kPromptPatience;
+      typing_.add(x.answer);
+      ++step_;
+      step_deadline_ = Clock::now() + kPromptPatience;
     }
-    if (o.end_input && !terminal && input.open() && step == o.dialogue.size() && pending.empty()) input.reset();
+  }
 
-    if (child_done && !output.open() && !err_read.open()) break;
-    if (child_done && terminal && !err_read.open()) break;
+  bool waits_for(const Exchange& x) {
+    if (o_.output == Output::file) {
+      if (!waits_for_input(pid_, input_.get())) return false;
+      r_.out_file_at_waits.push_back(slurp(out_path_));
+      return true;
+    }
+    std::size_t at = r_.out.find(x.prompt, search_from_);
+    if (at == std::string::npos) return false;
+    search_from_ = at + x.prompt.size();
+    return true;
+  }
 
+  void end_input_when_all_typed() {
+    if (o_.end_input && !terminal_ && input_.open() && step_ == o_.dialogue.size() && typing_.done())
+      input_.reset();
+  }
+
+  bool everything_read() const { return child_done_ && !error_.open() && (terminal_ || !output_.open()); }
+
+  // Waits a little for the program, then reads what it wrote and types what it takes.
+  void exchange_bytes() {
     pollfd fds[3];
     nfds_t n = 0;
-    if (output.open()) fds[n++] = {output.get(), POLLIN, 0};
-    if (err_read.open()) fds[n++] = {err_read.get(), POLLIN, 0};
-    bool want_write = !pending.empty() && input.open() && !child_done;
-    if (want_write && !terminal) fds[n++] = {input.get(), POLLOUT, 0};
-    if (want_write && terminal) fds[0].events |= POLLOUT;
+    if (output_.open()) fds[n++] = {output_.get(), POLLIN, 0};
+    if (error_.open()) fds[n++] = {error_.get(), POLLIN, 0};
+    if (input_.open() && !child_done_ && !typing_.done()) fds[n++] = {input_.get(), POLLOUT, 0};
     ::poll(fds, n, 10);
 
-    if (output.open() && !drain(output.get(), r.out) && !terminal) output.reset();
-    if (err_read.open() && !drain(err_read.get(), r.err)) err_read.reset();
-    if (!pending.empty() && input.open()) {
-      if (child_done) {
-        pending.clear();
-      } else {
-        ssize_t w = ::write(input.get(), pending.data(), pending.size());
-        if (w > 0) pending.erase(0, static_cast<std::size_t>(w));
-        if (w < 0 && errno != EAGAIN && errno != EINTR) pending.clear();  // the program no longer reads
-      }
-    }
+    // A terminal's master side stays open: its end is marked after the run.
+    if (output_.open() && !drain(output_.get(), r_.out) && !terminal_) output_.reset();
+    if (error_.open() && !drain(error_.get(), r_.err)) error_.reset();
+    if (input_.open() && !typing_.done() && (child_done_ || !typing_.write_to(input_.get()))) typing_.drop();
+  }
 
-    auto now = Clock::now();
-    if (!child_done && step < o.dialogue.size() && now > step_deadline) {
-      std::string where = o.output == Output::file ? "the program never waited for answer "
-                                                   : "the prompt of answer ";
-      kill_child(where + std::to_string(step + 1) + " (" + readable(o.dialogue[step].prompt) +
+  void guard_deadlines() {
+    if (child_done_) return;
+    const auto now = Clock::now();
+    if (step_ < o_.dialogue.size() && now > step_deadline_) {
+      std::string where = o_.output == Output::file ? "the program never waited for answer " : "the prompt of answer ";
+      stop_child(where + std::to_string(step_ + 1) + " (" + readable(o_.dialogue[step_].prompt) +
                  ") never appeared; the program was stopped");
     }
-    if (!child_done && now > run_deadline) kill_child("the program did not end; it was stopped");
+    if (now > run_deadline_) stop_child("the program did not end; it was stopped");
   }
 
-  if (terminal) {
-    // Everything the program wrote comes before this mark.
-    std::size_t before = r.out.size();
-    if (::write(slave.get(), kTerminalSentinel.data(), kTerminalSentinel.size()) !=
+  void stop_child(const std::string& why) {
+    if (r_.trouble.empty()) r_.trouble = why;
+    if (!killed_) ::kill(pid_, SIGKILL);
+    killed_ = true;
+  }
+
+  // Everything the program wrote to the terminal comes before a mark that
+  // the harness writes after the end of the run.
+  void read_terminal_to_its_end() {
+    const std::size_t before = r_.out.size();
+    if (::write(slave_.get(), kTerminalSentinel.data(), kTerminalSentinel.size()) !=
         static_cast<ssize_t>(kTerminalSentinel.size()))
       system_failure("write to the terminal");
-    auto deadline = Clock::now() + kPromptPatience;
+    const auto deadline = Clock::now() + kPromptPatience;
     std::size_t mark;
-    while ((mark = r.out.find(kTerminalSentinel, before)) == std::string::npos && Clock::now() < deadline) {
-      pollfd fd{master.get(), POLLIN, 0};
+    while ((mark = r_.out.find(kTerminalSentinel, before)) == std::string::npos && Clock::now() < deadline) {
+      pollfd fd{output_.get(), POLLIN, 0};
       ::poll(&fd, 1, 10);
-      drain(master.get(), r.out);
+      drain(output_.get(), r_.out);
     }
     if (mark == std::string::npos) {
-      if (r.trouble.empty()) r.trouble = "the terminal output never ended";
+      if (r_.trouble.empty()) r_.trouble = "the terminal output never ended";
     } else {
-      r.out.erase(mark, kTerminalSentinel.size());
+      r_.out.erase(mark, kTerminalSentinel.size());
     }
   }
-  if (o.output == Output::file) r.out = slurp(out_path);
 
-  if (r.trouble.empty() && step < o.dialogue.size()) {
-    r.trouble = "the program ended before answer " + std::to_string(step + 1) + " was typed";
-    if (o.output != Output::file) r.trouble += " (its prompt: " + readable(o.dialogue[step].prompt) + ")";
+  void note_answers_never_typed() {
+    if (!r_.trouble.empty() || step_ == o_.dialogue.size()) return;
+    r_.trouble = "the program ended before answer " + std::to_string(step_ + 1) + " was typed";
+    if (o_.output != Output::file) r_.trouble += " (its prompt: " + readable(o_.dialogue[step_].prompt) + ")";
   }
-  return r;
-}
+
+  const RunOptions& o_;
+  const fs::path& dir_;
+  const fs::path out_path_;  // standard output as a regular file, outside the working directory
+  const bool terminal_;
+
+  Fd input_, output_, error_;            // the harness's ends
+  Fd child_in_, child_out_, child_err_;  // the child's ends, except a terminal's
+  Fd slave_;                             // the terminal's slave side
+
+  pid_t pid_ = -1;
+  bool child_done_ = false;
+  bool killed_ = false;
+  Typing typing_;
+  std::size_t step_ = 0;         // the next answer of the dialogue
+  std::size_t search_from_ = 0;  // where the next prompt is looked for on the console
+  Clock::time_point step_deadline_;
+  Clock::time_point run_deadline_;
+  RunResult r_;
+};
+
+}  // namespace
+
+RunResult Sandbox::run(const RunOptions& options) { return Run(options, dir_, root_).play(); }
 
 }  // namespace e2e

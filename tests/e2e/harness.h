@@ -1,9 +1,11 @@
-// Runs the built score-dist as a process in a fresh directory and captures
-// what it leaves behind: the exact bytes of standard output and standard
-// error, the exit status and the files in the directory.
+// Runs the built score-dist as a process in a fresh directory, with the
+// command-line arguments a test gives, and captures what it leaves behind:
+// the exact bytes of standard output and standard error, the exit status, its
+// peak memory and the files in the directory.
 //
 // Standard output can be a pipe, a regular file, a pseudo-terminal, the full
-// device or a pipe nobody reads. Answers are either given all at once (the
+// device, a pipe nobody reads or not open at all; standard input and standard
+// error can be left not open too. Answers are either given all at once (the
 // input then ends) or played like a user: each one is typed only after the
 // program shows that it waits for it (its prompt has appeared on the console,
 // or, with standard output on a regular file, the program sits in a read of
@@ -32,10 +34,14 @@ enum class Output {
   terminal,     // a pseudo-terminal in raw mode: no echo, no output processing
   full_device,  // /dev/full: every write is refused with ENOSPC
   closed_pipe,  // a pipe whose reading end is already closed
+  not_open,     // no descriptor 1 at all
 };
 
 const char* output_name(Output o);
 inline void PrintTo(Output o, std::ostream* os) { *os << output_name(o); }
+
+// Gives the next piece of a long stream in `piece`; false once there is no more.
+using Pieces = std::function<bool(std::string& piece)>;
 
 // One answer of the dialogue.
 struct Exchange {
@@ -43,12 +49,19 @@ struct Exchange {
   std::string answer;  // typed as given (the Return included)
   // Called while the program waits for this answer, before it is typed.
   std::function<void()> at_wait = {};
+  // With Output::pipe: the reader of standard output goes away before the
+  // answer is typed (and no later prompt can be seen).
+  bool close_output = false;
 };
 
 struct RunOptions {
+  std::vector<std::string> args;  // command-line arguments, after the program's name
   Output output = Output::pipe;
+  bool input_open = true;  // false: no descriptor 0 at all (nothing can be typed)
+  bool error_open = true;  // false: no descriptor 2 at all
   std::string input;               // typed ahead, before any prompt
-  std::vector<Exchange> dialogue;  // played after `input`, in order
+  Pieces more_input;               // typed after `input`, a piece at a time: input of any size
+  std::vector<Exchange> dialogue;  // played after `input` and `more_input`, in order
   // Close standard input once everything has been typed, so the program
   // meets the end of its input. Not possible on a terminal.
   bool end_input = true;
@@ -70,6 +83,7 @@ struct RunResult {
   std::string trouble;
   // For standard output on a regular file: its bytes at each wait.
   std::vector<std::string> out_file_at_waits;
+  long peak_rss_kb = 0;  // the most memory the process held (under Wine: Wine's)
 };
 
 // A readable description of how the process ended.
@@ -85,15 +99,17 @@ class Sandbox {
   Sandbox& operator=(const Sandbox&) = delete;
 
   const std::filesystem::path& dir() const { return dir_; }
+  // Names are relative to the working directory and may lead into its subdirectories.
   std::filesystem::path path(std::string_view name) const;
 
   void write_file(std::string_view name, std::string_view bytes, mode_t mode = 0644);
-  void make_dir(std::string_view name);
+  void make_dir(std::string_view name);  // with any directories on its path that are missing
   std::string read_file(std::string_view name) const;
   bool exists(std::string_view name) const;
   // Names of all entries of the working directory, sorted.
   std::vector<std::string> names() const;
-  // The regular files of the working directory and their bytes.
+  // Every regular file under the working directory, by its path from there
+  // ("out/a.txt"), and its bytes.
   std::map<std::string, std::string> files() const;
 
   RunResult run(const RunOptions& options);
