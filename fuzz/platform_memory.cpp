@@ -213,4 +213,52 @@ bool close_file(Handle handle, Error& error) {
 
 [[noreturn]] void exit_process(int status) { throw memory::Exit{status}; }
 
+bool create_new_file(const std::string& name, Handle& out, Error& error) {
+  if (the_world.files.count(name) != 0) {
+    error.code = EEXIST;
+    return false;
+  }
+  return open_file(name, Access::write, true, out, error);
+}
+
+bool is_name_taken(Error error) { return error.code == EEXIST; }
+
+bool rename_file(const std::string& from, const std::string& to, Error& error) {
+  auto source = the_world.files.find(from);
+  if (the_world.rename_refusal != 0 || source == the_world.files.end()) {
+    error.code = the_world.rename_refusal != 0 ? the_world.rename_refusal : ENOENT;
+    return false;
+  }
+  if (from == to) return true;
+  auto target = the_world.files.find(to);
+  if (target != the_world.files.end() && target->second->directory != source->second->directory) {
+    error.code = target->second->directory ? EISDIR : ENOTDIR;
+    return false;
+  }
+  // Handles open on either file keep their file, as with a real rename.
+  the_world.files[to] = source->second;
+  the_world.files.erase(from);
+  return true;
+}
+
+bool remove_file(const std::string& name, Error& error) {
+  auto found = the_world.files.find(name);
+  if (found == the_world.files.end() || found->second->directory) {
+    error.code = found == the_world.files.end() ? ENOENT : EISDIR;
+    return false;
+  }
+  the_world.files.erase(found);
+  return true;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  auto first = the_world.files.find(a);
+  auto second = the_world.files.find(b);
+  return first != the_world.files.end() && second != the_world.files.end() && first->second == second->second;
+}
+
+unsigned long process_number() { return 1; }
+
+bool console_wants_utf8() { return the_world.console_utf8; }
+
 }  // namespace sd::sys

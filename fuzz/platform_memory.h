@@ -38,6 +38,9 @@ struct World {
   int output_refusal = 0;               // errno of a refused write (EFBIG when 0)
 
   std::string error;  // standard error
+
+  int rename_refusal = 0;     // errno of every rename when not 0
+  bool console_utf8 = false;  // what console_wants_utf8 answers
 };
 
 // The world every platform call sees; reset() empties it and closes every handle.

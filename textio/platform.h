@@ -50,4 +50,24 @@ bool close_file(Handle handle, Error& error);
 
 [[noreturn]] void exit_process(int status);
 
+// Files that replace others only when complete: written under a temporary
+// name beside the target, then renamed over it.
+
+// Creates `name` as a new, empty file open for writing, refused when anything
+// of that name exists, so that a temporary name never replaces a file.
+bool create_new_file(const std::string& name, Handle& out, Error& error);
+// True when the refusal was that the name is taken (create_new_file).
+bool is_name_taken(Error error);
+// Gives the file `from` the name `to` in one step, replacing a file of that name.
+bool rename_file(const std::string& from, const std::string& to, Error& error);
+bool remove_file(const std::string& name, Error& error);
+// True when both names exist and lead to the very same file (links and
+// other spellings of one path included).
+bool same_file(const std::string& a, const std::string& b);
+// A number that no other running process has, for temporary names.
+unsigned long process_number();
+
+// True when the console shows UTF-8 rather than code page 932.
+bool console_wants_utf8();
+
 }  // namespace sd::sys

@@ -1,9 +1,12 @@
 #include <cerrno>
 #include <cfenv>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,5 +170,69 @@ bool close_file(Handle handle, Error& error) {
 }
 
 [[noreturn]] void exit_process(int status) { std::_Exit(status); }
+
+bool create_new_file(const std::string& name, Handle& out, Error& error) {
+  if (name.find('\0') != std::string::npos) {
+    error.code = ENOENT;
+    return false;
+  }
+  int result;
+  do {
+    result = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                    S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) {
+    error.code = errno;
+    return false;
+  }
+  out = result;
+  return true;
+}
+
+bool is_name_taken(Error error) { return error.code == EEXIST; }
+
+bool rename_file(const std::string& from, const std::string& to, Error& error) {
+  if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) {
+    error.code = ENOENT;
+    return false;
+  }
+  if (::rename(from.c_str(), to.c_str()) < 0) {
+    error.code = errno;
+    return false;
+  }
+  return true;
+}
+
+bool remove_file(const std::string& name, Error& error) {
+  if (name.find('\0') != std::string::npos) {
+    error.code = ENOENT;
+    return false;
+  }
+  if (::unlink(name.c_str()) < 0) {
+    error.code = errno;
+    return false;
+  }
+  return true;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat by_a, by_b;
+  return a.find('\0') == std::string::npos && b.find('\0') == std::string::npos && ::stat(a.c_str(), &by_a) == 0 &&
+         ::stat(b.c_str(), &by_b) == 0 && by_a.st_dev == by_b.st_dev && by_a.st_ino == by_b.st_ino;
+}
+
+unsigned long process_number() { return static_cast<unsigned long>(::getpid()); }
+
+bool console_wants_utf8() {
+  // The user's character set, asked for and then put back: nothing else in
+  // the program depends on the locale.
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string saved = current != nullptr ? current : "C";
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
+  const char* codeset = ::nl_langinfo(CODESET);
+  const bool utf8 = codeset != nullptr && (::strcasecmp(codeset, "UTF-8") == 0 || ::strcasecmp(codeset, "UTF8") == 0);
+  std::setlocale(LC_CTYPE, saved.c_str());
+  return utf8;
+}
 
 }  // namespace sd::sys

@@ -245,4 +245,54 @@ bool close_file(Handle handle, Error& error) {
   ExitProcess(static_cast<UINT>(status));
 }
 
+bool create_new_file(const std::string& name, Handle& out, Error& error) {
+  if (impossible_name(name, error)) return false;
+  HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = last_error();
+    return false;
+  }
+  out = ours(handle);
+  return true;
+}
+
+bool is_name_taken(Error error) {
+  return static_cast<DWORD>(error.code) == ERROR_FILE_EXISTS || static_cast<DWORD>(error.code) == ERROR_ALREADY_EXISTS;
+}
+
+bool rename_file(const std::string& from, const std::string& to, Error& error) {
+  if (impossible_name(from, error) || impossible_name(to, error)) return false;
+  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    error = last_error();
+    return false;
+  }
+  return true;
+}
+
+bool remove_file(const std::string& name, Error& error) {
+  if (impossible_name(name, error)) return false;
+  if (!DeleteFileA(name.c_str())) {
+    error = last_error();
+    return false;
+  }
+  return true;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  Error ignored;
+  if (impossible_name(a, ignored)) return false;
+  // Opened for no access at all, only to ask for its identity.
+  HANDLE by_a = CreateFileA(a.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (by_a == INVALID_HANDLE_VALUE) return false;
+  const bool same = names_same_file(b, ours(by_a));
+  CloseHandle(by_a);
+  return same;
+}
+
+unsigned long process_number() { return GetCurrentProcessId(); }
+
+bool console_wants_utf8() { return GetConsoleOutputCP() == CP_UTF8; }
+
 }  // namespace sd::sys

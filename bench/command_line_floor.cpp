@@ -1,0 +1,134 @@
+// The cost floor of a command-line run over many data files: a process that
+// writes the reports, the console lines and the comparison table that such a
+// run writes, each file the way the run must write it, and does nothing else.
+//
+//   command-line-floor RECORDED CONSOLE_BYTES SUMMARY_NAME REPORT_NAME...
+//
+// RECORDED is a folder holding the bytes of the k-th report (counted from 0)
+// in the file named k and those of the comparison table in the file
+// "summary"; CONSOLE_BYTES holds what the run wrote to standard output, one
+// line (through its LF) for each report. For each REPORT_NAME in order it
+// reads the recorded bytes (as the run reads a data file), creates
+// REPORT_NAME.tmp-PID-0 as a new file, writes the bytes in blocks of at most
+// 8192 bytes, closes it, renames it over REPORT_NAME and writes the report's
+// console line (one write per line, or in 8192-byte blocks when standard
+// output is a regular file); then the comparison table SUMMARY_NAME the same
+// way. Exit status 0, or 1 when a file cannot be read or written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::size_t kBlockSize = 8192;
+
+bool write_all(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool read_whole(const std::string& name, std::string& bytes) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bytes.clear();
+  char piece[65536];
+  bool ok = true;
+  for (;;) {
+    ssize_t n = ::read(fd, piece, sizeof piece);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    bytes.append(piece, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return ok;
+}
+
+// The file `target` with `bytes`, written under a temporary name and renamed.
+bool replace_file(const std::string& target, const std::string& bytes) {
+  const std::string temporary = target + ".tmp-" + std::to_string(::getpid()) + "-0";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t at = 0; ok && at < bytes.size(); at += kBlockSize)
+    ok = write_all(fd, bytes.data() + at, std::min(kBlockSize, bytes.size() - at));
+  ok = ::close(fd) == 0 && ok;
+  ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!ok) ::unlink(temporary.c_str());
+  return ok;
+}
+
+class Console {
+ public:
+  explicit Console(bool block_mode) : block_mode_(block_mode) {}
+
+  bool line(const char* data, std::size_t size) {
+    if (!block_mode_) return write_all(STDOUT_FILENO, data, size);
+    if (used_ + size > kBlockSize && !flush()) return false;
+    if (size > kBlockSize) return write_all(STDOUT_FILENO, data, size);
+    std::memcpy(block_ + used_, data, size);
+    used_ += size;
+    return true;
+  }
+
+  bool flush() {
+    bool ok = write_all(STDOUT_FILENO, block_, used_);
+    used_ = 0;
+    return ok;
+  }
+
+ private:
+  bool block_mode_;
+  std::size_t used_ = 0;
+  char block_[kBlockSize];
+};
+
+bool is_regular(int fd) {
+  struct stat st;
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 4) {
+    std::fputs("usage: command-line-floor RECORDED CONSOLE_BYTES SUMMARY_NAME REPORT_NAME...\n", stderr);
+    return 1;
+  }
+  const std::string recorded = std::string(argv[1]) + "/";
+  std::string console_bytes, bytes;
+  if (!read_whole(argv[2], console_bytes)) {
+    std::perror("command-line-floor: reading the console bytes");
+    return 1;
+  }
+  static Console console(is_regular(STDOUT_FILENO));
+  std::size_t console_at = 0;
+  bool ok = true;
+  for (int k = 0; ok && 4 + k < argc; ++k) {
+    ok = read_whole(recorded + std::to_string(k), bytes) && replace_file(argv[4 + k], bytes);
+    std::size_t end = console_bytes.find('\n', console_at);
+    end = end == std::string::npos ? console_bytes.size() : end + 1;
+    ok = ok && console.line(console_bytes.data() + console_at, end - console_at);
+    console_at = end;
+  }
+  ok = ok && read_whole(recorded + "summary", bytes) && replace_file(argv[3], bytes);
+  ok = ok && console.line(console_bytes.data() + console_at, console_bytes.size() - console_at);
+  ok = console.flush() && ok;
+  if (!ok) std::perror("command-line-floor");
+  return ok ? 0 : 1;
+}

@@ -1,0 +1,193 @@
+#include "driver/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "textio/cp932.h"
+#include "textio/table_digits.h"
+
+namespace sd {
+
+namespace {
+
+enum class Option { range, blocks, summary, students, bands, html, help, version };
+
+struct OptionSpelling {
+  std::string_view short_name;  // empty when there is none
+  std::string_view long_name;
+  bool takes_value;
+  Option option;
+};
+
+constexpr OptionSpelling kOptions[] = {
+    {"-r", "--range", true, Option::range},       {"-b", "--blocks", true, Option::blocks},
+    {"", "--summary", true, Option::summary},     {"", "--students", false, Option::students},
+    {"", "--bands", true, Option::bands},         {"", "--html", true, Option::html},
+    {"-h", "--help", false, Option::help},        {"", "--version", false, Option::version},
+};
+
+const OptionSpelling* find_option(std::string_view name) {
+  for (const OptionSpelling& spelling : kOptions)
+    if (name == spelling.long_name || (!spelling.short_name.empty() && name == spelling.short_name)) return &spelling;
+  return nullptr;
+}
+
+bool fail(UsageError& error, UsageProblem problem, std::string_view argument) {
+  error = UsageError{problem, std::string(argument)};
+  return false;
+}
+
+// A plain decimal number: an optional minus, digits, and a point with digits
+// after it when there is one ("30", "62.5", "-5"; not "1e3", ".5" or "+5").
+bool is_plain_decimal(std::string_view text) {
+  if (!text.empty() && text.front() == '-') text.remove_prefix(1);
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? "0" : text.substr(point + 1);
+  return !whole.empty() && !fraction.empty() && std::all_of(whole.begin(), whole.end(), digit) &&
+         std::all_of(fraction.begin(), fraction.end(), digit);
+}
+
+bool parse_bands(std::string_view list, std::vector<BandCut>& cuts, UsageError& error) {
+  cuts.clear();
+  for (;;) {
+    const std::size_t comma = list.find(',');
+    const std::string_view item = list.substr(0, comma);
+    if (cuts.size() == kMostBandCuts) return fail(error, UsageProblem::too_many_bands, item);
+    float value = 0.0f;
+    if (!is_plain_decimal(item)) return fail(error, UsageProblem::band_not_a_number, item);
+    const auto result = std::from_chars(item.data(), item.data() + item.size(), value, std::chars_format::fixed);
+    if (result.ec != std::errc{} || result.ptr != item.data() + item.size() || !std::isfinite(value))
+      return fail(error, UsageProblem::band_not_a_number, item);
+    if (!cuts.empty() && !(cuts.back().value < value)) return fail(error, UsageProblem::bands_not_rising, item);
+    cuts.push_back(BandCut{value, shortest_plain_digits(value)});
+    if (comma == std::string_view::npos) return true;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+bool take_file_name(std::optional<std::string>& field, std::string_view value, std::string_view option,
+                    UsageError& error) {
+  if (value.empty()) return fail(error, UsageProblem::empty_file_name, option);
+  field = std::string(value);
+  return true;
+}
+
+// Applies one option with its value (empty for an option without one).
+bool apply(const OptionSpelling& spelling, std::string_view value, CommandLine& line, UsageError& error) {
+  switch (spelling.option) {
+    case Option::range: line.range_answer = std::string(value); return true;
+    case Option::blocks: line.blocks_answer = std::string(value); return true;
+    case Option::summary: return take_file_name(line.summary_file, value, spelling.long_name, error);
+    case Option::html: return take_file_name(line.html_file, value, spelling.long_name, error);
+    case Option::students: line.students = true; return true;
+    case Option::bands: return parse_bands(value, line.bands, error);
+    case Option::help: line.request = CommandLine::Request::help; return true;
+    case Option::version: line.request = CommandLine::Request::version; return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool parse_command_line(std::span<const std::string_view> arguments, CommandLine& line, UsageError& error) {
+  line = CommandLine{};
+  bool options_ended = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string_view argument = arguments[i];
+    // "-" alone names a file, as it does for other tools.
+    if (options_ended || argument.size() < 2 || argument.front() != '-') {
+      line.data_files.emplace_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    // --name=value, --name value, -xvalue, -x value.
+    std::string_view name = argument;
+    std::optional<std::string_view> attached;
+    if (argument.starts_with("--")) {
+      if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
+        name = argument.substr(0, equals);
+        attached = argument.substr(equals + 1);
+      }
+    } else if (argument.size() > 2) {
+      name = argument.substr(0, 2);
+      attached = argument.substr(2);
+    }
+    const OptionSpelling* spelling = find_option(name);
+    if (spelling == nullptr) return fail(error, UsageProblem::unknown_option, argument);
+    std::string_view value;
+    if (!spelling->takes_value) {
+      if (attached) {
+        const bool long_form = argument.starts_with("--");
+        return fail(error, long_form ? UsageProblem::unexpected_value : UsageProblem::unknown_option, argument);
+      }
+    } else if (attached) {
+      value = *attached;
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];  // taken as it is, even when it begins with '-' ("-r -10,100")
+    } else {
+      return fail(error, UsageProblem::missing_value, argument);
+    }
+    if (!apply(*spelling, value, line, error)) return false;
+    // Help and the version line are answered at once, whatever follows.
+    if (line.request != CommandLine::Request::run) return true;
+  }
+  if (line.data_files.empty()) return fail(error, UsageProblem::no_data_file, "");
+  if (!line.bands.empty() && !line.summary_file && !line.students)
+    return fail(error, UsageProblem::bands_without_output, "--bands");
+  return true;
+}
+
+std::string_view usage_text() {
+  return "使い方: score-dist [オプション] データファイル...\n"
+         "\n"
+         "データファイルを指定した順に読み、それぞれの得点分布ファイルを\n"
+         "データファイルと同じフォルダに書き出します (score.csv なら score.tbl.txt)。\n"
+         "引数を付けずに起動すると、これまでどおり質問に答えて1つのファイルを処理します。\n"
+         "\n"
+         "  -r, --range 最小値,最大値   得点幅 (省略すると各ファイルに提案される範囲)\n"
+         "  -b, --blocks 分割数         ブロックの分割数 (省略すると 10)\n"
+         "      --summary ファイル      全ファイルを比べる集計表 (タブ区切り) も書き出す\n"
+         "      --students              受験者ごとのファイルも書き出す\n"
+         "      --bands 区切り,...      成績区分の区切りの点数 (小さい順、20個まで)\n"
+         "                              --summary か --students と一緒に使います\n"
+         "      --html ファイル         HTML 形式のファイルも書き出す\n"
+         "  -h, --help                  この説明を表示する\n"
+         "      --version               バージョンを表示する\n"
+         "      --                      これより後はすべてデータファイル名\n"
+         "\n"
+         "終了コード: 0 すべて書き出した / 1 書き出せなかったファイルがある / 2 指定の誤り\n"_sj;
+}
+
+std::string_view version_line() { return "score-dist 8.1 (v8.1 [170309])\n"; }
+
+std::string_view usage_problem_text(UsageProblem problem) {
+  switch (problem) {
+    case UsageProblem::unknown_option: return "知らないオプションです"_sj;
+    case UsageProblem::missing_value: return "オプションの値がありません"_sj;
+    case UsageProblem::unexpected_value: return "このオプションは値をとりません"_sj;
+    case UsageProblem::empty_file_name: return "ファイル名が空です"_sj;
+    case UsageProblem::no_data_file: return "データファイルが指定されていません"_sj;
+    case UsageProblem::band_not_a_number: return "--bands の区切りが 30 や 62.5 のような数ではありません"_sj;
+    case UsageProblem::bands_not_rising: return "--bands の区切りが小さい順に並んでいません"_sj;
+    case UsageProblem::too_many_bands: return "--bands の区切りは20個までです"_sj;
+    case UsageProblem::bands_without_output: return "--bands は --summary か --students と一緒に使います"_sj;
+  }
+  return {};
+}
+
+std::array<char, kAnswerBytes> answer_line(std::string_view value) {
+  std::array<char, kAnswerBytes> line;
+  line.fill(' ');
+  // A line end in the value would end the typed line there.
+  const std::size_t end = std::min({value.find_first_of("\r\n"), value.size(), line.size()});
+  std::copy_n(value.begin(), end, line.begin());
+  return line;
+}
+
+}  // namespace sd

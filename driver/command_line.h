@@ -1,0 +1,71 @@
+// The command-line mode's arguments: options and data files taken apart into
+// plain values, and the texts that explain them. Nothing here reads or
+// writes a file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "textio/number_list_scanner.h"
+
+namespace sd {
+
+inline constexpr std::size_t kMostBandCuts = 20;
+
+// One cut point of --bands: its value, and its digits for the band labels.
+struct BandCut {
+  float value = 0.0f;
+  std::string label;  // the fewest digits of the value: "62.5" for 62.50
+};
+
+struct CommandLine {
+  enum class Request { run, help, version };
+  Request request = Request::run;
+  // The values of -r and -b as given; read later as typed answers.
+  std::optional<std::string> range_answer;
+  std::optional<std::string> blocks_answer;
+  std::optional<std::string> summary_file;
+  std::optional<std::string> html_file;
+  bool students = false;
+  std::vector<BandCut> bands;  // rising
+  std::vector<std::string> data_files;  // in the order given
+};
+
+enum class UsageProblem {
+  unknown_option,
+  missing_value,
+  unexpected_value,  // --students=x and the like
+  empty_file_name,
+  no_data_file,
+  band_not_a_number,
+  bands_not_rising,
+  too_many_bands,
+  bands_without_output,  // --bands without --summary or --students
+};
+
+struct UsageError {
+  UsageProblem problem = UsageProblem::unknown_option;
+  std::string argument;  // the argument at fault as given; empty when none is
+};
+
+// `arguments` are the program's arguments after its own name, as bytes.
+// Options may stand before, between and after the data files; "--" ends them.
+// When a usage error is found, `error` tells which and `line` is unusable.
+bool parse_command_line(std::span<const std::string_view> arguments, CommandLine& line, UsageError& error);
+
+// Code page 932 texts, each line ending in LF.
+std::string_view usage_text();
+std::string_view version_line();
+// The reason for a usage error in plain words, without the argument or a line end.
+std::string_view usage_problem_text(UsageProblem problem);
+
+// The answer line that typing `value` and Return gives: its bytes up to the
+// first line end, cut at kAnswerBytes, blank-padded.
+std::array<char, kAnswerBytes> answer_line(std::string_view value);
+
+}  // namespace sd

@@ -1,0 +1,136 @@
+// Files that replace their target only when complete, on the real system.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "textio/platform.h"
+#include "textio/replacement_file.h"
+
+namespace sd {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReplacementFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "replacement-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  static void put(const std::string& name, const std::string& bytes) { std::ofstream(name, std::ios::binary) << bytes; }
+  static std::string get(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {})); }
+  static void write(ReplacementFile& file, const std::string& bytes) {
+    sys::Error error;
+    ASSERT_TRUE(sys::write_all(file.handle, bytes.data(), bytes.size(), error));
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ReplacementFileTest, CompleteFileReplacesTheOlderOne) {
+  const std::string target = path("1A.tbl.txt");
+  put(target, "older report");
+  ReplacementFile file;
+  sys::Error error;
+  ASSERT_TRUE(begin_replacement(target, file, error));
+  EXPECT_EQ(file.temporary, target + ".tmp-" + std::to_string(sys::process_number()) + "-0");
+  write(file, "new\r\n");
+  EXPECT_EQ(get(target), "older report");  // unchanged until the end
+  ASSERT_TRUE(finish_replacement(file, error));
+  EXPECT_EQ(get(target), "new\r\n");
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplacementFileTest, TakenTemporaryNamesArePassedOver) {
+  const std::string target = path("x.tbl.txt");
+  const std::string stem = target + ".tmp-" + std::to_string(sys::process_number()) + "-";
+  put(stem + "0", "someone else's");
+  fs::create_directory(stem + "1");
+  ReplacementFile file;
+  sys::Error error;
+  ASSERT_TRUE(begin_replacement(target, file, error));
+  EXPECT_EQ(file.temporary, stem + "2");
+  write(file, "mine");
+  ASSERT_TRUE(finish_replacement(file, error));
+  EXPECT_EQ(get(stem + "0"), "someone else's");
+  EXPECT_EQ(get(target), "mine");
+}
+
+TEST_F(ReplacementFileTest, AbandonedFileLeavesTheOlderOneAsItWas) {
+  const std::string target = path("y.tbl.txt");
+  put(target, "older");
+  ReplacementFile file;
+  sys::Error error;
+  ASSERT_TRUE(begin_replacement(target, file, error));
+  write(file, "half a rep");
+  abandon_replacement(file);
+  EXPECT_EQ(get(target), "older");
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplacementFileTest, RefusedRenameRemovesTheTemporaryFile) {
+  const std::string target = path("z.tbl.txt");
+  fs::create_directory(target);
+  put(path("z.tbl.txt/inside"), "keeps the folder from being replaced");
+  ReplacementFile file;
+  sys::Error error;
+  ASSERT_TRUE(begin_replacement(target, file, error));
+  write(file, "report");
+  EXPECT_FALSE(finish_replacement(file, error));
+  EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::is_directory);
+  EXPECT_TRUE(fs::is_directory(target));
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplacementFileTest, MissingFolderIsReported) {
+  ReplacementFile file;
+  sys::Error error;
+  EXPECT_FALSE(begin_replacement(path("no-such-folder/a.tbl.txt"), file, error));
+  EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::not_found);
+}
+
+TEST_F(ReplacementFileTest, NewFileNeverReplacesAnything) {
+  put(path("taken"), "data");
+  sys::Handle handle;
+  sys::Error error;
+  EXPECT_FALSE(sys::create_new_file(path("taken"), handle, error));
+  EXPECT_TRUE(sys::is_name_taken(error));
+  EXPECT_EQ(get(path("taken")), "data");
+  EXPECT_FALSE(sys::create_new_file(std::string("a\0b", 3), handle, error));
+  EXPECT_FALSE(sys::is_name_taken(error));
+}
+
+TEST_F(ReplacementFileTest, SameFileUnderOtherNames) {
+  put(path("1A.csv"), "70\n");
+  put(path("1B.csv"), "70\n");
+  fs::create_hard_link(path("1A.csv"), path("link.csv"));
+  fs::create_directory(path("sub"));
+  EXPECT_TRUE(sys::same_file(path("1A.csv"), path("sub/../1A.csv")));
+  EXPECT_TRUE(sys::same_file(path("1A.csv"), path("link.csv")));
+  EXPECT_FALSE(sys::same_file(path("1A.csv"), path("1B.csv")));       // same bytes, another file
+  EXPECT_FALSE(sys::same_file(path("1A.csv"), path("missing.csv")));  // a name that leads nowhere
+  EXPECT_FALSE(sys::same_file(path("missing.csv"), path("missing.csv")));
+}
+
+TEST_F(ReplacementFileTest, RemoveAndRenameReportTheirFailures) {
+  sys::Error error;
+  EXPECT_FALSE(sys::remove_file(path("missing"), error));
+  EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::not_found);
+  EXPECT_FALSE(sys::rename_file(path("missing"), path("other"), error));
+  EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::not_found);
+}
+
+}  // namespace
+}  // namespace sd
