@@ -14,9 +14,9 @@ bool load_scores(ByteSource& data, LoadedScores& loaded) {
   for (;;) {
     ++slot;
     if (slot > kScoreSlots) return false;
-    read_outcome outcome = read_value(data, loaded.slots[static_cast<std::size_t>(slot - 1)]);
-    if (outcome == read_outcome::end_of_file) break;
-    if (outcome == read_outcome::error) {
+    ReadOutcome outcome = read_value(data, loaded.slots[static_cast<std::size_t>(slot - 1)]);
+    if (outcome == ReadOutcome::end_of_file) break;
+    if (outcome == ReadOutcome::error) {
       --slot;  // the next read fills the same slot
       // A count past the 32-bit range stays at its largest value: too wide
       // for its fields either way, and never wrapped round to a small one.
