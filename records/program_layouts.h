@@ -13,6 +13,7 @@ namespace sd {
 
 namespace layouts {
 
+// Loading: the stop for too many scores and the counts.
 inline constexpr std::string_view too_many_scores =
     "(//' ゲッ! データ数がメモリを超えたよ:',                "
     "i5)"_sj;
@@ -26,6 +27,8 @@ inline constexpr std::string_view rejected_console =
     "(10x,'エラー/欠席>',                                    "
     "i3,' (受験者数に含まない)' )"_sj;
 inline constexpr std::string_view rejected_report = "( 'エラー/欠席>',a,i4)"_sj;
+
+// The banner.
 inline constexpr std::string_view banner_top_rule = "(//' ------------------------------------')"_sj;
 inline constexpr std::string_view banner_title =
     "(  ' ■■  得点分布の',                                 "
@@ -46,6 +49,8 @@ inline constexpr std::string_view banner_example_second = "(  '             63.3
 inline constexpr std::string_view banner_example_third = "(  '             120')"_sj;
 inline constexpr std::string_view banner_example_fourth = "(  '             73')"_sj;
 inline constexpr std::string_view banner_example_more = "(  '             ...')"_sj;
+
+// The file names, and the end of a run.
 inline constexpr std::string_view name_prompt = "(/10x,'> データファイル名: ',$)"_sj;
 inline constexpr std::string_view no_dot =
     "(/ ' Oh No> データファイル',                            "
@@ -67,6 +72,8 @@ inline constexpr std::string_view report_saved =
 inline constexpr std::string_view press_return =
     "(/30x,'★★よければリ',                                 "
     "'ターンしてください★★')"_sj;
+
+// The block table, the mini map, their legend and advice.
 inline constexpr std::string_view block_table_title =
     "(/' 各ブロックごとの得点分布',                          "
     "5x,'[ブロック数 =',i4,1h])"_sj;
@@ -112,6 +119,8 @@ inline constexpr std::string_view legend_excel =
     "'るなら…'/'     P.AVE と N の散布図 → ',                     "
     "'得点-人数のグラフ'/'     D.AVE と N ',                       "
     "'の散布図 → 偏差値-人数のグラフ')"_sj;
+
+// The range and block questions.
 inline constexpr std::string_view range_title =
     "(/' ■ 得点幅の最小値と',                               "
     "'最大値を入力します．')"_sj;
@@ -135,12 +144,16 @@ inline constexpr std::string_view blocks_advice =
 inline constexpr std::string_view blocks_prompt =
     "(/10x,' > 分割数 (リターン',                            "
     "'すると = 10)：',$)"_sj;
+
+// The histogram.
 inline constexpr std::string_view histogram_rule = "(6x,120a1)"_sj;
 inline constexpr std::string_view histogram_opening = "(//72(1h-))"_sj;
 inline constexpr std::string_view histogram_heading =
     "(//6x,'Max number =',i4,4x,'Scale =',f6.3,4x,        "
     "' Total =',i4,16x,1hN,3x,1hD,4x,3hAcc)"_sj;
 inline constexpr std::string_view histogram_row = "(i5,1x,1h|,60a1,1h|,i4,f6.1,i5)"_sj;
+
+// The summary.
 inline constexpr std::string_view top_console = "(10x,'最 高 点>',f7.1)"_sj;
 inline constexpr std::string_view bottom_console = "(10x,'最 低 点>',f7.1)"_sj;
 inline constexpr std::string_view mean_console = "(10x,'平 均 点>',f8.2)"_sj;
