@@ -35,8 +35,8 @@ bench::Body read_values(Data data) {
       sd::MemorySource source(data.text.data(), data.text.size());
       float slot = 0.0f;
       for (;;) {
-        sd::read_outcome outcome = sd::read_value(source, slot);
-        if (outcome == sd::read_outcome::end_of_file) break;
+        sd::ReadOutcome outcome = sd::read_value(source, slot);
+        if (outcome == sd::ReadOutcome::end_of_file) break;
         ++values;
       }
       benchmark::DoNotOptimize(slot);

@@ -1,11 +1,14 @@
 #pragma once
 
-#include "stats/working_values.h"
+#include "stats/scores.h"
+#include "textio/byte_source.h"
 
 namespace sd {
 
-// Reads the data file into xp, counts the rejected lines, closes the data
-// file and reports the counts on the console and in the report.
-void load_scores(WorkingValues& run);
+// Reads the scores of `data` into `loaded` and counts the rejected lines.
+// False, with the scores read so far, when the data holds more scores than
+// the table: checked before each read, so a full table refuses even at the
+// end of the data.
+bool load_scores(ByteSource& data, LoadedScores& loaded);
 
 }  // namespace sd

@@ -1,89 +1,79 @@
-// The main procedure: the dialogue that frames a run, from the banner to the
-// closing prompt, and the order in which the stages run.
+// The interactive run: the order in which the questions, the statistics and
+// their records follow one another, from the banner to the closing prompt.
 #include "driver/score_dist.h"
 
-#include <cstddef>
-#include <string_view>
+#include <vector>
 
+#include "dialogue/endings.h"
+#include "dialogue/file_names.h"
+#include "dialogue/range_questions.h"
 #include "driver/load_scores.h"
+#include "records/block_records.h"
+#include "records/histogram_records.h"
+#include "records/opening_records.h"
+#include "records/statements.h"
+#include "records/summary_records.h"
 #include "stats/block_table.h"
-#include "stats/range_dialogue.h"
 #include "stats/score_histogram.h"
+#include "stats/scores.h"
 #include "stats/summary.h"
-#include "stats/working_values.h"
-#include "textio/cp932.h"
-#include "textio/record_writer.h"
 #include "textio/units.h"
 
 namespace sd {
 
 namespace {
 
-constexpr std::size_t kNameBytes = 256;
-constexpr std::string_view kReportSuffix = "tbl.txt";
+void load_and_count(LoadedScores& loaded) {
+  if (!load_scores(unit_input(data_unit), loaded)) stop_for_too_many_scores();
+  close_unit(data_unit);
+  show_examinee_count(loaded.count);
+  write_examinee_count(loaded.count);
+  if (loaded.rejected > 0) {
+    show_rejected_count(loaded.rejected);
+    write_rejected_count(loaded.rejected);
+  }
+}
 
-void show_banner() {
-  static const Layout lines[] = {
-      Layout("(//' ------------------------------------')"_sj),  Layout("(  ' ■■  得点分布の',                                 '作成を行います  ■■')"_sj),  Layout("(  ' ------------------------------------')"_sj),  Layout("(  ' v8.1 [170309] Shift-JIS')"_sj),
-      Layout("( /' データは CSV 形式',                                'で各行１データです．')"_sj),  Layout("(  '    ▽ 並べ替えの必',                               '要はありません')"_sj),  Layout("(  '    ▽ 100点以上、小数',                            '点の取り扱いもOKです')"_sj),  Layout("(/ '      例：   23')"_sj),
-      Layout("(  '             63.3')"_sj),  Layout("(  '             120')"_sj), Layout("(  '             73')"_sj), Layout("(  '             ...')"_sj),
-  };
-  int statement_line = 20;
-  for (const Layout& line : lines) write_record(console_out, line, statement_line++);
+// The report's table and the console's mini map, row by row.
+void tabulate_blocks(const BlockTable& table) {
+  write_block_table_heading(table.range().blocks);
+  show_mini_map_heading(table.console_star_scale());
+  BlockRowRecords records;
+  BlockTable::Walk walk = table.walk();
+  BlockRow row;
+  while (walk.next(row)) {
+    records.write(row);
+    records.show(row);
+  }
+  show_block_advice();
+  write_block_legend();
 }
 
 }  // namespace
 
 void make_distribution() {
-  WorkingValues run;
-
   show_banner();
-  static const Layout name_prompt("(/10x,'> データファイル名: ',$)"_sj);
-  write_record(console_out, name_prompt, 35);
-  char name[kNameBytes];
-  read_line(name, kNameBytes, 36);
+  const FileNames names = ask_file_names();
+  open_existing(data_unit, names.data_file, statement::open_data);
+  open_for_writing(report_unit, names.report_file, statement::open_report);
+  show_report_name(names.report_file);
+  write_report_heading(names.report_file);
 
-  std::size_t dot = 0;  // 1-based; 0 when there is none
-  for (std::size_t i = 0; i < kNameBytes; ++i) {
-    if (name[i] == '.') {
-      dot = i + 1;
-      break;
-    }
-  }
-  // A dot beyond byte 249 leaves no room for the report suffix: refused like a name without one.
-  if (dot == 0 || dot + kReportSuffix.size() > kNameBytes) {
-    static const Layout no_dot("(/ ' Oh No> データファイル',                            '名に拡張子を示す',                                             'ドット\".\"が含ま',                                              'れていません！')"_sj);
-    static const Layout rename("( ' Oh No> MS-DOSのように',                             'ドット\".\"を含む名前',                                         'に変更してください．')"_sj);
-    write_record(console_out, no_dot, 45);
-    write_record(console_out, rename, 46);
-    read_line(47);
-    stop_run();
-  }
+  LoadedScores loaded;
+  load_and_count(loaded);
+  const std::span<const float> scores = loaded.scores();
+  const Summary summary = summarize(scores);
+  const std::vector<float> deviations = deviation_values(scores, summary);
+  show_summary(summary);
+  write_summary(summary);
 
-  open_existing(data_unit, std::string_view(name, kNameBytes), 51);
-  kReportSuffix.copy(name + dot, kReportSuffix.size());
-  std::string_view report_name(name, dot + kReportSuffix.size());
-  open_for_writing(report_unit, report_name, 54);
-
-  static const Layout announcement("(/' 得点分布は ',                                       a /10x,' というファイルに',                                     '書き出されます')"_sj);
-  write_record(console_out, announcement, {item(report_name)}, 57);
-  static const Layout report_heading("( ' 得点分布ファイル> ',a)"_sj);
-  write_record(report_unit, report_heading, {item(report_name)}, 60);
-
-  load_scores(run);
-  summarize(run);
-  ask_range_and_blocks(run);
-  write_block_table(run);
-  write_score_histogram(run);
+  const BlockRange range = ask_block_range(summary.top);
+  tabulate_blocks(BlockTable(scores, deviations, summary, range));
+  write_histogram(score_histogram(scores, summary));
   // The report goes out before the console says it is saved, so that a refused
   // write can never follow that message.
-  write_out_unit(report_unit, 360);
-
-  static const Layout saved("(//' 得点分布は  ',a /                                  5x,'というファイルに保存しました． ')"_sj);
-  write_record(console_out, saved, {item(report_name)}, 362);
-  static const Layout press_return("(/30x,'★★よければリ',                                 'ターンしてください★★')"_sj);
-  write_record(console_out, press_return, 364);
-  read_line(366);
+  write_out_unit(report_unit, statement::report_write_out);
+  say_saved_and_wait(names.report_file);
 }
 
 }  // namespace sd

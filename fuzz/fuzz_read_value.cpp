@@ -52,7 +52,7 @@ class CountingSource final : public sd::ByteSource {
 };
 
 struct Step {
-  sd::read_outcome outcome;
+  sd::ReadOutcome outcome;
   std::uint32_t slot_bits;
 };
 
@@ -106,33 +106,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (call > size) fail("more calls than bytes", call);
       const std::uint32_t before_bits = std::bit_cast<std::uint32_t>(slot);
       const std::size_t before = source.taken();
-      const sd::read_outcome outcome = sd::read_value(source, slot);
+      const sd::ReadOutcome outcome = sd::read_value(source, slot);
       const std::size_t after = source.taken();
       const std::uint32_t after_bits = std::bit_cast<std::uint32_t>(slot);
       steps.push_back({outcome, after_bits});
       switch (outcome) {
-        case sd::read_outcome::value:
-        case sd::read_outcome::error:
+        case sd::ReadOutcome::value:
+        case sd::ReadOutcome::error:
           if (after == before) fail("no byte taken", call);
           break;
-        case sd::read_outcome::end_of_file:
+        case sd::ReadOutcome::end_of_file:
           if (after != size || !source.ended()) fail("end of file before every byte was taken", call);
           break;
         default: fail("not one of the three outcomes", call);
       }
       // A rejected line stores nothing, except the zero of a failed conversion.
-      if (outcome == sd::read_outcome::error && after_bits != before_bits && after_bits != 0)
+      if (outcome == sd::ReadOutcome::error && after_bits != before_bits && after_bits != 0)
         fail("error changed the slot", call);
-      if (outcome != sd::read_outcome::end_of_file) {
+      if (outcome != sd::ReadOutcome::end_of_file) {
         const std::string text = plain_number(data + before, after - before);
         if (!text.empty()) {
-          if (outcome != sd::read_outcome::value) fail("a plain number was rejected", call);
+          if (outcome != sd::ReadOutcome::value) fail("a plain number was rejected", call);
           errno = 0;
           const float expected = std::strtof(text.c_str(), nullptr);
           if (std::bit_cast<std::uint32_t>(expected) != after_bits) fail("a plain number read wrong", call);
         }
       }
-      if (outcome == sd::read_outcome::end_of_file) break;
+      if (outcome == sd::ReadOutcome::end_of_file) break;
     }
   }
   {
@@ -140,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sd::MemorySource source(reinterpret_cast<const char*>(data), size);
     float slot = 0.0f;
     for (std::size_t call = 0; call < steps.size(); ++call) {
-      const sd::read_outcome outcome = sd::read_value(source, slot);
+      const sd::ReadOutcome outcome = sd::read_value(source, slot);
       if (outcome != steps[call].outcome || std::bit_cast<std::uint32_t>(slot) != steps[call].slot_bits)
         fail("reads depend on how the bytes arrive", call);
     }

@@ -36,6 +36,7 @@
 
 #include "driver/score_dist.h"
 #include "fuzz/platform_memory.h"
+#include "records/statements.h"
 #include "stats/real_to_integer.h"
 #include "textio/cp932.h"
 #include "textio/number_list_scanner.h"
@@ -436,7 +437,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int status = -1;
   try {
     sd::sys::prepare_process();
-    sd::start_units();
+    sd::start_units(sd::kProgramSourceName);
     sd::make_distribution();
     sd::end_run(0);
   } catch (const sd::memory::Exit& e) {

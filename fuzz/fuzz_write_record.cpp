@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/program_layouts.h"
 #include "textio/cp932.h"
 #include "textio/record_layout.h"
 #include "textio/record_writer.h"
@@ -31,11 +32,6 @@ namespace {
 
 using sd::operator""_sj;
 
-// Every layout string of the program, gathered from its sources at build time.
-const std::string_view kLayoutTexts[] = {
-#include "program_layouts.inc"
-};
-constexpr std::size_t kLayoutCount = sizeof kLayoutTexts / sizeof kLayoutTexts[0];
 
 [[noreturn]] void fail(std::string_view layout, const std::string& what) {
   std::fprintf(stderr, "layout %.*s: %s\n", static_cast<int>(layout.size()), layout.data(), what.c_str());
@@ -335,13 +331,15 @@ void collect(void* context, std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes in(data, size);
+  // Every layout of the program, from its table of layouts.
+  static const std::span<const sd::ProgramLayout> program_layouts = sd::program_layouts();
   static const std::vector<sd::Layout> layouts = [] {
     std::vector<sd::Layout> all;
-    for (std::string_view t : kLayoutTexts) all.emplace_back(t);
+    for (const sd::ProgramLayout& entry : program_layouts) all.emplace_back(entry.text);
     return all;
   }();
-  const std::size_t chosen = in.byte() % kLayoutCount;
-  const std::string_view text = kLayoutTexts[chosen];
+  const std::size_t chosen = in.byte() % program_layouts.size();
+  const std::string_view text = program_layouts[chosen].text;
   const sd::Layout& layout = layouts[chosen];
   if (!layout.well_formed()) fail(text, "the program's layout is malformed: " + layout.fault_report());
 

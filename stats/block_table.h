@@ -1,89 +1,89 @@
+// The block table: for each block of the range its bounds, the figures of
+// the scores in it and the length of its mini map bars.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
-#include <utility>
 #include <vector>
 
-#include "stats/working_values.h"
+#include "stats/block_range.h"
+#include "stats/summary.h"
 
 namespace sd {
 
-struct BlockFigures {
-  std::int32_t n = 0;
-  float p_ave = 0.0f;
-  float std = 0.0f;
-  float d1 = 0.0f;
-  float d2 = 0.0f;
-  float d_ave = 0.0f;
-};
+// The longest mini map bar of the report and of the console, in stars.
+inline constexpr std::int32_t kReportMostStars = 20;
+inline constexpr std::int32_t kConsoleMostStars = 30;
 
-// The figures of one block from its members' slots, in slot order, and its bounds.
-BlockFigures block_figures(const WorkingValues& run, std::span<const std::size_t> member_slots, float p1, float p2);
+struct BlockFigures {
+  std::int32_t members = 0;     // N
+  float mean_score = 0.0f;      // P.AVE; 0 for an empty block, as are all below
+  float score_sd = 0.0f;        // STD: the members' standard deviation
+  float low_deviation = 0.0f;   // D1: the deviation value of the lower bound
+  float high_deviation = 0.0f;  // D2: the deviation value of the upper bound
+  float mean_deviation = 0.0f;  // D.AVE: the members' mean deviation value
+};
 
 struct BlockRow {
-  std::int32_t b = 0;
-  float p1 = 0.0f;
-  float p2 = 0.0f;  // after the widening of the last block
+  std::int32_t number = 0;  // 1 to the number of blocks
+  float low = 0.0f;         // P1: members have low <= score < high
+  float high = 0.0f;        // P2, after the widening of the last block
   BlockFigures figures;
+  std::int32_t report_stars = 0;   // 0 to kReportMostStars
+  std::int32_t console_stars = 0;  // 0 to kConsoleMostStars
 };
 
-// The scores ordered by value (NaN scores, which no block holds, left out), so
-// that the members of a block, p1 <= x < p2, are one run of this order.
-struct OrderedScores {
-  // One key per score: the value in its upper half, turned into an unsigned
-  // number that orders as the value does (-0 as +0), and the slot index in
-  // the lower half, so that equal values stand in slot order.
-  std::vector<std::uint64_t> keys;
-
-  static std::uint64_t value_key(float value);  // the key of `value` with slot 0
-  static std::uint32_t slot_of(std::uint64_t key) { return static_cast<std::uint32_t>(key); }
-
-  explicit OrderedScores(const WorkingValues& run);
-  // The positions [first, last) of the scores x with p1 <= x < p2.
-  std::pair<std::size_t, std::size_t> members(float p1, float p2) const { return members(p1, p2, 0); }
-  // The same, found fastest when `from` is the answer's first position, as
-  // it is for a block that starts where the one before ended.
-  std::pair<std::size_t, std::size_t> members(float p1, float p2, std::size_t from) const;
-};
-
-// Blocks 1 to `blocks` in order, with their bounds and figures. Setting it up
-// walks the blocks once to count their members; next() walks them again.
-// Blocks never overlap, so every score is the member of one block at most:
-// the members of all blocks are put in slot order once, and the walk costs
-// the same however the scores fall into blocks.
-class BlockWalk {
+// Blocks 1 to range.blocks with their figures. Blocks never overlap, so every
+// score is the member of one block at most: building the table sorts the
+// scores once and puts each block's members in slot order, so that its sums
+// run as the scores stand in the file, and walking the rows costs the same
+// however the scores fall into blocks. The rows are made one at a time as a
+// walk reaches them; a table can be walked any number of times.
+class BlockTable {
  public:
-  BlockWalk(const WorkingValues& run, const OrderedScores& ordered);
+  // The spans must outlive the table.
+  BlockTable(std::span<const float> scores, std::span<const float> deviation_values, const Summary& summary,
+             const BlockRange& range);
 
+  const BlockRange& range() const { return range_; }
   // The largest head count of any block.
   std::int32_t largest() const { return largest_; }
-  // The next block; false after the last.
-  bool next(BlockRow& row);
+  // Stars per head; at most 1, so that the largest block fills the longest bar or less.
+  float report_star_scale() const { return report_star_scale_; }
+  float console_star_scale() const { return console_star_scale_; }
+
+  class Walk {
+   public:
+    explicit Walk(const BlockTable& table);
+    // The next block; false after the last.
+    bool next(BlockRow& row);
+
+   private:
+    const BlockTable& table_;
+    std::int64_t number_ = 1;  // one past the last block when that is the largest 32-bit number
+    float low_;
+    std::size_t next_occupied_ = 0;
+  };
+  Walk walk() const { return Walk(*this); }
 
  private:
   struct Occupied {
-    std::int32_t b;
-    std::size_t first, last;  // positions in the ordered scores
+    std::int32_t number;
+    std::size_t first, last;  // the block's members in members_
   };
 
-  const WorkingValues& run_;
-  std::vector<Occupied> occupied_;  // blocks with members, in block order
-  std::vector<std::uint32_t> members_;  // each occupied block's slots, in slot order, at its positions
+  BlockFigures figures_of(const Occupied& block, float low, float high) const;
+
+  std::span<const float> scores_;
+  std::span<const float> deviation_values_;
+  Summary summary_;
+  BlockRange range_;
+  std::vector<Occupied> occupied_;      // blocks with members, in block order
+  std::vector<std::uint32_t> members_;  // the slot indices of each occupied block's members, in slot order
   std::int32_t largest_ = 0;
-  // Where next() stands.
-  std::int64_t b_ = 1;  // one past the last block when that is the largest 32-bit number
-  float p1_;
-  std::size_t next_occupied_ = 0;
+  float report_star_scale_ = 0.0f;
+  float console_star_scale_ = 0.0f;
 };
-
-// Visits blocks 1 to `blocks` in order with their bounds and figures.
-void for_each_block(const WorkingValues& run, const OrderedScores& ordered,
-                    const std::function<void(const BlockRow&)>& visit);
-
-// The block table and legend in the report, the mini map and advice on the console.
-void write_block_table(const WorkingValues& run);
 
 }  // namespace sd

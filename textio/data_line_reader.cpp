@@ -213,9 +213,9 @@ class LineRead {
  public:
   LineRead(ByteSource& input, float& slot) : input_(input), slot_(slot) {}
 
-  read_outcome run() {
+  ReadOutcome run() {
     int b = skip_blanks();
-    if (b == kEnd) return read_outcome::end_of_file;
+    if (b == kEnd) return ReadOutcome::end_of_file;
     hold(b);
     if (!is_separator(b)) return scan();
     separator_step();
@@ -289,13 +289,13 @@ class LineRead {
 
   // The rest of the line after a value: nothing when the line has ended,
   // else everything through the next LF.
-  read_outcome line_finish() {
-    if (line_end_ || skip_through_lf()) return read_outcome::value;
-    return read_outcome::end_of_file;
+  ReadOutcome line_finish() {
+    if (line_end_ || skip_through_lf()) return ReadOutcome::value;
+    return ReadOutcome::end_of_file;
   }
 
   // Empty lines, lines of blanks and empty first fields before the number.
-  read_outcome blank_line_skip() {
+  ReadOutcome blank_line_skip() {
     for (;;) {
       int c = skip_blanks();
       if (c == '\n' || c == '\r') continue;
@@ -310,35 +310,35 @@ class LineRead {
   }
 
   // A byte not allowed where it stands: the line is rejected.
-  read_outcome bad(int c) {
-    if (c == kEnd) return read_outcome::end_of_file;
+  ReadOutcome bad(int c) {
+    if (c == kEnd) return ReadOutcome::end_of_file;
     if (c != '\n') skip_through_lf();
-    return read_outcome::error;
+    return ReadOutcome::error;
   }
 
   // An empty field ended by c.
-  read_outcome null_value(int c) {
+  ReadOutcome null_value(int c) {
     hold(c);
     separator_step();
     return line_finish();
   }
 
   // A number text ended by c.
-  read_outcome done(int c) {
+  ReadOutcome done(int c) {
     hold(c);
     separator_step();
     float value = 0.0f;
     if (!text_.convert(value)) {
       slot_ = 0.0f;
       if (!line_end_) skip_through_lf();
-      return read_outcome::error;
+      return ReadOutcome::error;
     }
     slot_ = value;
     return line_finish();
   }
 
   // The infinity and NaN words; `first` is their first letter.
-  read_outcome word(int first) {
+  ReadOutcome word(int first) {
     std::uint32_t bits = 0;
     int c = 0;
     if (is_letter(first, 'i')) {
@@ -364,7 +364,7 @@ class LineRead {
       if (c == '(') {
         do {
           c = take();
-          if (c == kEnd) return read_outcome::end_of_file;
+          if (c == kEnd) return ReadOutcome::end_of_file;
           if (is_separator(c)) return bad(c);
         } while (c != ')');
         c = take();
@@ -379,7 +379,7 @@ class LineRead {
   }
 
   // One number from the next byte taken.
-  read_outcome scan() {
+  ReadOutcome scan() {
     State state = State::start;
     int c = take();
     // The hold-back slot is empty from here on, so later bytes come straight
@@ -387,7 +387,7 @@ class LineRead {
     for (;;) {
       if (c == kEnd) {
         if (state == State::integer || state == State::fraction || state == State::exponent) return done(c);
-        return read_outcome::end_of_file;
+        return ReadOutcome::end_of_file;
       }
       const Kind kind = kind_of(c);
       switch (state) {
@@ -414,7 +414,7 @@ class LineRead {
             case Kind::exponent_letter: state = State::exponent_letter; break;
             case Kind::asterisk:
               if (state == State::fraction) return bad(c);
-              if (text_.repeat_count() < 0) return read_outcome::error;  // stops right after the asterisk
+              if (text_.repeat_count() < 0) return ReadOutcome::error;  // stops right after the asterisk
               text_.clear();
               state = State::after_repeat;
               break;
@@ -483,6 +483,6 @@ class LineRead {
 
 }  // namespace
 
-read_outcome read_value(ByteSource& input, float& slot) { return LineRead(input, slot).run(); }
+ReadOutcome read_value(ByteSource& input, float& slot) { return LineRead(input, slot).run(); }
 
 }  // namespace sd

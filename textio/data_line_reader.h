@@ -7,10 +7,10 @@
 
 namespace sd {
 
-enum class read_outcome { value, error, end_of_file };
+enum class ReadOutcome { value, error, end_of_file };
 
 // Reads the next number into `slot`. `value` also covers a null value (an
 // empty field), which leaves `slot` unchanged.
-read_outcome read_value(ByteSource& input, float& slot);
+ReadOutcome read_value(ByteSource& input, float& slot);
 
 }  // namespace sd

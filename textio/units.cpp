@@ -16,7 +16,6 @@ namespace {
 constexpr std::size_t kBlockSize = 8192;
 constexpr std::size_t kInputChunk = 65536;
 constexpr std::size_t kLongestName = 259;
-constexpr std::string_view kSourceName = "score_dist.cpp";
 constexpr std::string_view kErrorPrefix = "Runtime error: ";
 
 class HandleSource final : public ByteSource {
@@ -58,6 +57,8 @@ struct Entry {
 };
 
 std::array<Entry, 8> units;
+// The program's source name, which failure reports give with the statement number.
+std::string source_name;
 
 Entry* find(int unit) {
   if (unit < 0 || static_cast<std::size_t>(unit) >= units.size()) return nullptr;
@@ -67,7 +68,7 @@ Entry* find(int unit) {
 
 void write_report(int statement_line, int unit, std::string_view message) {
   std::string report = "At line " + std::to_string(statement_line) + " of file " +
-                       std::string(kSourceName) + " (unit = " + std::to_string(unit);
+                       source_name + " (unit = " + std::to_string(unit);
   if (const Entry* e = find(unit)) {
     std::string_view name = e->name;
     while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
@@ -176,6 +177,22 @@ void open_unit(int unit, std::string_view name, int statement_line, bool for_wri
   if (access != sys::Access::write) e.input = std::make_unique<HandleSource>(handle);
 }
 
+// Standard input or output: never closed, buffered like a file when it is a regular file.
+void connect_standard(int unit, std::string_view name, sys::Handle handle, sys::Access access) {
+  Entry& e = units[static_cast<std::size_t>(unit)];
+  e = Entry{};
+  e.present = e.connected = e.standard = true;
+  e.name = name;
+  e.handle = handle;
+  e.access = access;
+  if (access == sys::Access::read) {
+    e.input = std::make_unique<HandleSource>(handle);
+  } else {
+    e.block_mode = sys::is_regular_file(handle);
+    if (e.block_mode) e.block.resize(kBlockSize);
+  }
+}
+
 HandleSource& console_source() { return *units[console_in].input; }
 
 [[noreturn]] void end_of_console(int statement_line) {
@@ -185,23 +202,10 @@ HandleSource& console_source() { return *units[console_in].input; }
 
 }  // namespace
 
-void start_units() {
-  Entry& in = units[console_in];
-  in = Entry{};
-  in.present = in.connected = in.standard = true;
-  in.name = "stdin";
-  in.handle = sys::standard_input();
-  in.access = sys::Access::read;
-  in.input = std::make_unique<HandleSource>(in.handle);
-
-  Entry& out = units[console_out];
-  out = Entry{};
-  out.present = out.connected = out.standard = true;
-  out.name = "stdout";
-  out.handle = sys::standard_output();
-  out.access = sys::Access::write;
-  out.block_mode = sys::is_regular_file(out.handle);
-  if (out.block_mode) out.block.resize(kBlockSize);
+void start_units(std::string_view program_source_name) {
+  source_name = program_source_name;
+  connect_standard(console_in, "stdin", sys::standard_input(), sys::Access::read);
+  connect_standard(console_out, "stdout", sys::standard_output(), sys::Access::write);
 }
 
 void open_existing(int unit, std::string_view name, int statement_line) {

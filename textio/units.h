@@ -12,8 +12,9 @@ namespace sd {
 
 enum Unit : int { data_unit = 1, report_unit = 2, console_in = 5, console_out = 6 };
 
-// Connects console_in and console_out to the standard streams.
-void start_units();
+// Connects console_in and console_out to the standard streams. Failure
+// reports name the statement they stopped at and `program_source_name`.
+void start_units(std::string_view program_source_name);
 
 // Connect a file unit to the file named by `name` (trailing blanks dropped);
 // on failure the run ends with the failure report.

@@ -9,44 +9,68 @@
 #include <vector>
 
 #include "stats/block_table.h"
+#include "stats/block_range.h"
 #include "stats/summary.h"
 
 namespace sd {
 namespace {
 
-WorkingValues with_scores(const std::vector<float>& scores, float low, float high, std::int32_t blocks) {
-  WorkingValues run;
-  for (std::size_t k = 0; k < scores.size(); ++k) run.xp[k] = scores[k];
-  run.summary.count = static_cast<std::int32_t>(scores.size());
-  compute_summary(run);
-  run.range_low = low;
-  run.range_high = high;
-  run.blocks = blocks;
-  run.width = (high - low) / static_cast<float>(blocks);
+// The scores with their summary and deviation values, divided as asked.
+struct ClassData {
+  std::vector<float> scores;
+  Summary summary;
+  std::vector<float> deviations;
+  BlockRange range;
+};
+
+ClassData with_scores(const std::vector<float>& scores, float low, float high, std::int32_t blocks) {
+  ClassData run{scores, summarize(scores), {}, divide_range(low, high, blocks)};
+  run.deviations = deviation_values(run.scores, run.summary);
   return run;
 }
 
-std::vector<BlockRow> rows_of(const WorkingValues& run) {
+std::vector<BlockRow> rows_of(const ClassData& run) {
   std::vector<BlockRow> rows;
-  OrderedScores ordered(run);
-  for_each_block(run, ordered, [&](const BlockRow& row) { rows.push_back(row); });
+  BlockTable table(run.scores, run.deviations, run.summary, run.range);
+  BlockTable::Walk walk = table.walk();
+  BlockRow row;
+  while (walk.next(row)) rows.push_back(row);
   return rows;
 }
 
-// The plain reading: every score tested against every block, in slot order.
-std::vector<BlockRow> reference_rows(const WorkingValues& run) {
+// The plain reading: every score tested against every block, the figures
+// summed over the members in slot order.
+std::vector<BlockRow> reference_rows(const ClassData& run) {
   std::vector<BlockRow> rows;
-  float p1 = run.range_low;
-  for (std::int32_t b = 1; b <= run.blocks; ++b) {
-    float p2 = p1 + run.width;
+  float p1 = run.range.low;
+  for (std::int32_t b = 1; b <= run.range.blocks; ++b) {
+    float p2 = p1 + run.range.width;
     BlockRow row;
-    row.b = b;
-    row.p1 = p1;
-    row.p2 = b == run.blocks ? p2 * 1.001f : p2;
+    row.number = b;
+    row.low = p1;
+    row.high = b == run.range.blocks ? p2 * 1.001f : p2;
     std::vector<std::size_t> members;
-    for (std::size_t k = 0; k < static_cast<std::size_t>(run.summary.count); ++k)
-      if (row.p1 <= run.xp[k] && run.xp[k] < row.p2) members.push_back(k);
-    row.figures = block_figures(run, members, row.p1, row.p2);
+    for (std::size_t k = 0; k < run.scores.size(); ++k)
+      if (row.low <= run.scores[k] && run.scores[k] < row.high) members.push_back(k);
+    BlockFigures& f = row.figures;
+    f.members = static_cast<std::int32_t>(members.size());
+    if (!members.empty()) {
+      float n = static_cast<float>(members.size());
+      float score_sum = 0.0f, deviation_sum = 0.0f, squares = 0.0f;
+      for (std::size_t k : members) {
+        score_sum += run.scores[k];
+        deviation_sum += run.deviations[k];
+      }
+      f.mean_score = score_sum / n;
+      f.mean_deviation = deviation_sum / n;
+      for (std::size_t k : members) {
+        float difference = run.scores[k] - f.mean_score;
+        squares += difference * difference;
+      }
+      f.score_sd = std::sqrt(squares / n);
+      f.low_deviation = deviation_value(row.low, run.summary.mean, run.summary.sd);
+      f.high_deviation = deviation_value(row.high, run.summary.mean, run.summary.sd);
+    }
     rows.push_back(row);
     p1 = p2;
   }
@@ -59,29 +83,35 @@ void expect_same_rows(const std::vector<BlockRow>& got, const std::vector<BlockR
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     const BlockFigures &g = got[i].figures, &w = want[i].figures;
-    EXPECT_TRUE(same_bits(got[i].p1, want[i].p1) && same_bits(got[i].p2, want[i].p2)) << "block " << i + 1;
-    EXPECT_EQ(g.n, w.n) << "block " << i + 1;
-    EXPECT_TRUE(same_bits(g.p_ave, w.p_ave) && same_bits(g.std, w.std) && same_bits(g.d_ave, w.d_ave) &&
-                same_bits(g.d1, w.d1) && same_bits(g.d2, w.d2))
+    EXPECT_EQ(got[i].number, want[i].number);
+    EXPECT_TRUE(same_bits(got[i].low, want[i].low) && same_bits(got[i].high, want[i].high)) << "block " << i + 1;
+    EXPECT_EQ(g.members, w.members) << "block " << i + 1;
+    EXPECT_TRUE(same_bits(g.mean_score, w.mean_score) && same_bits(g.score_sd, w.score_sd) &&
+                same_bits(g.mean_deviation, w.mean_deviation) && same_bits(g.low_deviation, w.low_deviation) &&
+                same_bits(g.high_deviation, w.high_deviation))
         << "block " << i + 1;
   }
 }
 
 TEST(BlockTable, BoundsMembershipAndTheWidenedLastBlock) {
-  WorkingValues run = with_scores({10.0f, 100.0f, 120.0f, 9.99f, 0.0f, 55.5f}, 0.0f, 100.0f, 10);
+  ClassData run = with_scores({10.0f, 100.0f, 120.0f, 9.99f, 0.0f, 55.5f}, 0.0f, 100.0f, 10);
   auto rows = rows_of(run);
   ASSERT_EQ(rows.size(), 10u);
-  EXPECT_EQ(rows[9].p2, 100.0f * 1.001f);
-  EXPECT_EQ(rows[0].figures.n, 2);  // 0 and 9.99
-  EXPECT_EQ(rows[1].figures.n, 1);  // 10 starts block 2
-  EXPECT_EQ(rows[5].figures.n, 1);  // 55.5
-  EXPECT_EQ(rows[9].figures.n, 1);  // 100 is inside 100.1; 120 is in no block
-  EXPECT_EQ(rows[3].figures.n, 0);
-  EXPECT_EQ(rows[3].figures.p_ave, 0.0f);
-  EXPECT_EQ(rows[3].figures.d1, 0.0f);
+  EXPECT_EQ(rows[9].high, 100.0f * 1.001f);
+  EXPECT_EQ(rows[0].figures.members, 2);  // 0 and 9.99
+  EXPECT_EQ(rows[1].figures.members, 1);  // 10 starts block 2
+  EXPECT_EQ(rows[5].figures.members, 1);  // 55.5
+  EXPECT_EQ(rows[9].figures.members, 1);  // 100 is inside 100.1; 120 is in no block
+  EXPECT_EQ(rows[3].figures.members, 0);
+  EXPECT_EQ(rows[3].figures.mean_score, 0.0f);
+  EXPECT_EQ(rows[3].figures.low_deviation, 0.0f);
   // D1 and D2 are the deviation values of the real bounds.
-  EXPECT_EQ(rows[1].figures.d1, deviation_value(rows[1].p1, run.summary.mean, run.summary.sd));
-  EXPECT_EQ(rows[9].figures.d2, deviation_value(rows[9].p2, run.summary.mean, run.summary.sd));
+  EXPECT_EQ(rows[1].figures.low_deviation, deviation_value(rows[1].low, run.summary.mean, run.summary.sd));
+  EXPECT_EQ(rows[9].figures.high_deviation, deviation_value(rows[9].high, run.summary.mean, run.summary.sd));
+  // Few heads: a star each, on the console and in the report.
+  EXPECT_EQ(rows[0].report_stars, 2);
+  EXPECT_EQ(rows[0].console_stars, 2);
+  EXPECT_EQ(rows[3].report_stars, 0);
   expect_same_rows(rows, reference_rows(run));
 }
 
@@ -107,13 +137,38 @@ TEST(BlockTable, OrderedSearchMatchesTheFullScan) {
     }
     if (trial == 1) scores.insert(scores.end(), {nan, inf, -inf, -0.0f, 0.0f});
     for (const Range& r : ranges) {
-      WorkingValues run = with_scores(scores, r.low, r.high, r.blocks);
+      ClassData run = with_scores(scores, r.low, r.high, r.blocks);
       SCOPED_TRACE(testing::Message() << "trial " << trial << " range " << r.low << " " << r.high << " / "
                                       << r.blocks);
       if (r.blocks > 1000 && trial > 0) continue;  // one trial of many blocks is enough
       expect_same_rows(rows_of(run), reference_rows(run));
     }
   }
+}
+
+TEST(BlockTable, TheLargestBlockFillsTheLongestBarAndTheRestFollowItsScale) {
+  // 60 scores in block 1, 45 in block 2, 1 in block 3: 20 / 60 and 30 / 60 stars per head.
+  std::vector<float> scores(60, 5.0f);
+  scores.insert(scores.end(), 45, 15.0f);
+  scores.push_back(25.0f);
+  ClassData run = with_scores(scores, 0.0f, 30.0f, 3);
+  BlockTable table(run.scores, run.deviations, run.summary, run.range);
+  EXPECT_EQ(table.largest(), 60);
+  EXPECT_EQ(table.report_star_scale(), 20.0f / 60.0f);
+  EXPECT_EQ(table.console_star_scale(), 0.5f);
+  auto rows = rows_of(run);
+  ASSERT_EQ(rows.size(), 3u);
+  const int report_stars[] = {kReportMostStars, 15, 0};
+  const int console_stars[] = {kConsoleMostStars, 22, 0};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(rows[i].report_stars, report_stars[i]) << "block " << i + 1;
+    EXPECT_EQ(rows[i].console_stars, console_stars[i]) << "block " << i + 1;
+  }
+  // No block with members: the scales stay at one star a head.
+  ClassData empty = with_scores({}, 0.0f, 30.0f, 3);
+  BlockTable empty_table(empty.scores, empty.deviations, empty.summary, empty.range);
+  EXPECT_EQ(empty_table.largest(), 0);
+  EXPECT_EQ(empty_table.report_star_scale(), 1.0f);
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(ConsoleText, WhatCannotBeShownBecomesTheReplacementCharacter) {
       {"\x93" "a", r},                         // 'a' is a trail byte: one pair, not in the table
       {"\x93\x0A", r + "\n"},                  // a line end after a lead byte stays a line end
       {"\x93\x7F" "x", r + "\x7F" "x"},        // 0x7F is no trail byte
-      {"\x88\x9F", r},                         // a kanji the program never writes (亜)
+      {"\x88\x9F", r},                         // a kanji the program never writes (U+4E9C)
       {"\x81\xA1", "\xE2\x96\xA0"},            // ■
       {"a\x93\xbe" "b", "a\xE5\xBE\x97" "b"},  // 得
   };

@@ -28,11 +28,11 @@ constexpr std::uint32_t kQuietNaN = 0x7FC00000;
 constexpr std::uint32_t kMinusQuietNaN = 0xFFC00000;
 constexpr std::uint32_t kMinusZero = 0x80000000;
 
-const char* name_of(read_outcome outcome) {
+const char* name_of(ReadOutcome outcome) {
   switch (outcome) {
-    case read_outcome::value: return "value";
-    case read_outcome::error: return "error";
-    case read_outcome::end_of_file: return "end_of_file";
+    case ReadOutcome::value: return "value";
+    case ReadOutcome::error: return "error";
+    case ReadOutcome::end_of_file: return "end_of_file";
   }
   return "?";
 }
@@ -40,7 +40,7 @@ const char* name_of(read_outcome outcome) {
 // One read: its outcome and what its slot holds afterwards, as bits;
 // nullopt when the read must leave the slot alone.
 struct Read {
-  read_outcome outcome;
+  ReadOutcome outcome;
   std::optional<std::uint32_t> slot;
   bool operator==(const Read&) const = default;
 };
@@ -55,13 +55,13 @@ std::ostream& operator<<(std::ostream& os, const Read& r) {
   return os;
 }
 
-Read value(float f) { return {read_outcome::value, bits_of(f)}; }
-Read value_bits(std::uint32_t b) { return {read_outcome::value, b}; }
-Read null_value() { return {read_outcome::value, std::nullopt}; }
-Read error() { return {read_outcome::error, std::nullopt}; }
-Read error_zeroed() { return {read_outcome::error, bits_of(0.0f)}; }
-Read eof() { return {read_outcome::end_of_file, std::nullopt}; }
-Read eof_with(float f) { return {read_outcome::end_of_file, bits_of(f)}; }
+Read value(float f) { return {ReadOutcome::value, bits_of(f)}; }
+Read value_bits(std::uint32_t b) { return {ReadOutcome::value, b}; }
+Read null_value() { return {ReadOutcome::value, std::nullopt}; }
+Read error() { return {ReadOutcome::error, std::nullopt}; }
+Read error_zeroed() { return {ReadOutcome::error, bits_of(0.0f)}; }
+Read eof() { return {ReadOutcome::end_of_file, std::nullopt}; }
+Read eof_with(float f) { return {ReadOutcome::end_of_file, bits_of(f)}; }
 
 // Reads `data` to its end, each read into a slot first holding `initial`;
 // the slot is reported as nullopt when it still holds `initial`. Reads once
@@ -72,12 +72,12 @@ std::vector<Read> read_all(const std::string& data, float initial) {
   bool ended = false;
   for (int i = 0; i < 12; ++i) {
     float slot = initial;
-    const read_outcome outcome = read_value(source, slot);
+    const ReadOutcome outcome = read_value(source, slot);
     std::optional<std::uint32_t> after;
     if (bits_of(slot) != bits_of(initial)) after = bits_of(slot);
     reads.push_back({outcome, after});
     if (ended) break;
-    ended = outcome == read_outcome::end_of_file;
+    ended = outcome == ReadOutcome::end_of_file;
   }
   return reads;
 }
@@ -362,9 +362,9 @@ std::vector<Read> read_to_end(ByteSource& source, std::size_t size) {
   // Every read but the last takes at least one byte.
   for (std::size_t i = 0; i <= size + 1; ++i) {
     float slot = 99.0f;
-    const read_outcome outcome = read_value(source, slot);
+    const ReadOutcome outcome = read_value(source, slot);
     reads.push_back({outcome, bits_of(slot)});
-    if (outcome == read_outcome::end_of_file) return reads;
+    if (outcome == ReadOutcome::end_of_file) return reads;
   }
   ADD_FAILURE() << "no end of file after " << size + 2 << " reads";
   return reads;
@@ -454,7 +454,7 @@ long peak_kib() {
 
 Read read_one(ByteSource& source) {
   float slot = 99.0f;
-  const read_outcome outcome = read_value(source, slot);
+  const ReadOutcome outcome = read_value(source, slot);
   return {outcome, bits_of(slot) == bits_of(99.0f) ? std::nullopt : std::optional(bits_of(slot))};
 }
 

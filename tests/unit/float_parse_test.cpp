@@ -46,14 +46,14 @@ std::vector<Expected> load_cases() {
 }
 
 struct Result {
-  read_outcome outcome;
+  ReadOutcome outcome;
   std::uint32_t bits;
 };
 
 Result read_line_of(const std::string& data) {
   MemorySource source(data.data(), data.size());
   float slot = 99.0f;
-  const read_outcome outcome = read_value(source, slot);
+  const ReadOutcome outcome = read_value(source, slot);
   return {outcome, std::bit_cast<std::uint32_t>(slot)};
 }
 
@@ -64,7 +64,7 @@ TEST(FloatParse, EveryStringGivesItsCorrectlyRoundedValue) {
   int mismatches = 0;
   auto check = [&](const std::string& data, std::uint32_t want, const Expected& c) {
     const Result got = read_line_of(data);
-    if (got.outcome == read_outcome::value && got.bits == want) return;
+    if (got.outcome == ReadOutcome::value && got.bits == want) return;
     if (++mismatches <= 20) {
       ADD_FAILURE() << c.where << ": " << data.substr(0, 80) << (data.size() > 80 ? "…" : "")
                     << "\n  outcome " << static_cast<int>(got.outcome) << ", bits " << std::hex << got.bits
@@ -94,7 +94,7 @@ TEST(FloatParse, ShortNumbersAgreeWithTheStandardConversion) {
         const auto parsed = std::from_chars(text.data(), text.data() + text.size(), want);
         if (parsed.ec != std::errc()) continue;  // out of range: covered elsewhere
         const Result got = read_line_of(text + "\n");
-        if (got.outcome == read_outcome::value && got.bits == std::bit_cast<std::uint32_t>(want)) continue;
+        if (got.outcome == ReadOutcome::value && got.bits == std::bit_cast<std::uint32_t>(want)) continue;
         if (++mismatches <= 20) {
           ADD_FAILURE() << text << ": bits " << std::hex << got.bits << ", want " << std::bit_cast<std::uint32_t>(want);
         }

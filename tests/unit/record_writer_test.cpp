@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "records/program_layouts.h"
 #include "textio/cp932.h"
 #include "textio/record_writer.h"
 
@@ -27,7 +28,7 @@ std::vector<std::string> records(std::string_view layout_text, std::vector<Item>
 std::vector<Item> stars(std::size_t n) { return std::vector<Item>(n, item(std::string_view("*"))); }
 
 TEST(RecordWriter, FirstFieldWithoutItemEndsTheStatement) {
-  std::string_view row = "(10x,i4,1h],f8.1,i6,3x,40a1)";
+  std::string_view row = layouts::mini_map_row;
   EXPECT_EQ(records(row, {item(3), item(0.0f), item(0)}),
             std::vector<std::string>{"             3]     0.0     0\r\n"});
   std::vector<Item> with_stars{item(4), item(72.5f), item(4)};
@@ -36,54 +37,46 @@ TEST(RecordWriter, FirstFieldWithoutItemEndsTheStatement) {
 }
 
 TEST(RecordWriter, PromptLeavesTheRecordOpenAndTheNextStatementContinuesIt) {
-  EXPECT_EQ(records("(/10x,' > 最小値, 最大値: ',$)"_sj),
+  EXPECT_EQ(records(layouts::range_prompt),
             (std::vector<std::string>{"\r\n", "           > 最小値, 最大値: "_sj.data()}));
-  EXPECT_EQ(records("(10x,'得点幅：'                                         ,f7.0,2h -,f7.0)"_sj,
+  EXPECT_EQ(records(layouts::range_confirmation,
                     {item(0.0f), item(120.0f)}),
             std::vector<std::string>{std::string("          得点幅：     0. -   120.\r\n"_sj)});
 }
 
 TEST(RecordWriter, BreaksRepeatsAndCountedLiterals) {
-  EXPECT_EQ(records("(//72(1h-))"), (std::vector<std::string>{"\r\n", "\r\n", std::string(72, '-') + "\r\n"}));
+  EXPECT_EQ(records(layouts::histogram_opening), (std::vector<std::string>{"\r\n", "\r\n", std::string(72, '-') + "\r\n"}));
   std::vector<Item> dashes(62, item(std::string_view("-")));
-  EXPECT_EQ(records("(6x,120a1)", dashes), std::vector<std::string>{"      " + std::string(62, '-') + "\r\n"});
+  EXPECT_EQ(records(layouts::histogram_rule, dashes), std::vector<std::string>{"      " + std::string(62, '-') + "\r\n"});
   std::vector<Item> tabs(9, item(std::string_view("\t")));
-  EXPECT_EQ(records("(6h Block,a1,3h P1,a1,3h P2,a1,5hP.AVE,                   a1,5h  STD,a1,3h D1,a1,3h D2,"
-                    "a1,5hD.AVE,a1,3h  N,a,8hmini map)",
-                    tabs),
+  EXPECT_EQ(records(layouts::block_table_headings, tabs),
             std::vector<std::string>{" Block\t P1\t P2\tP.AVE\t  STD\t D1\t D2\tD.AVE\t  N\tmini map\r\n"});
 }
 
 TEST(RecordWriter, LiteralsAfterTheLastFieldAreWritten) {
-  auto heading = records(
-      "(//6x,'Max number =',i4,4x,'Scale =',f6.3,4x,        ' Total =',i4,16x,1hN,3x,1hD,4x,3hAcc)",
-      {item(1), item(54.0f), item(4)});
+  auto heading = records(layouts::histogram_heading, {item(1), item(54.0f), item(4)});
   ASSERT_EQ(heading.size(), 3u);
   EXPECT_EQ(heading[2], "      Max number =   1    Scale =54.000     Total =   4                N   D    Acc\r\n");
   EXPECT_EQ(heading[2].size(), 85u);
-  EXPECT_EQ(records("(10x,'エラー/欠席>',                                    i3,' (受験者数に含まない)' )"_sj,
-                    {item(2)}),
+  EXPECT_EQ(records(layouts::rejected_console, {item(2)}),
             std::vector<std::string>{std::string("          エラー/欠席>  2 (受験者数に含まない)\r\n"_sj)});
 }
 
 TEST(RecordWriter, MissingCommaAfterQuotedLiteralAndDoubleByteCountedLiteral) {
-  auto line = records("('   リターンすると',                                   'この範囲になります：'f5.0,1x,2h～,f5.0)"_sj,
-                      {item(0.0f), item(100.0f)});
+  auto line = records(layouts::range_proposal, {item(0.0f), item(100.0f)});
   ASSERT_EQ(line.size(), 1u);
   EXPECT_EQ(line[0], std::string("   リターンするとこの範囲になります：   0. ～ 100.\r\n"_sj));
   EXPECT_EQ(line[0].size(), 52u);
 }
 
 TEST(RecordWriter, TextFieldAfterwhichBreakStartsNewLine) {
-  auto lines = records("(/' 得点分布は ',                                       a /10x,' というファイルに',"
-                       "                                     '書き出されます')"_sj,
-                       {item(std::string_view("score.tbl.txt"))});
+  auto lines = records(layouts::report_announcement, {item(std::string_view("score.tbl.txt"))});
   EXPECT_EQ(lines, (std::vector<std::string>{"\r\n", std::string(" 得点分布は score.tbl.txt\r\n"_sj),
                                              std::string("           というファイルに書き出されます\r\n"_sj)}));
 }
 
 TEST(RecordWriter, BlockRowWithoutStarsEndsAfterTheTabThatFollowsN) {
-  std::string_view row = "(i3,1h],2(a1,i3),2(a1,f6.2),2(a1,f6.2),                   a1,f5.2, a1,i3,a,40a1)";
+  std::string_view row = layouts::block_row;
   std::string_view t = "\t";
   auto line = records(row, {item(1), item(t), item(0), item(t), item(10), item(t), item(5.0f), item(t), item(0.0f),
                             item(t), item(40.5f), item(t), item(43.25f), item(t), item(41.0f), item(t), item(1),

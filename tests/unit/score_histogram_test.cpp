@@ -1,4 +1,4 @@
-// Rounded scores, the histogram scale and the tallies.
+// Rounded scores, the histogram scale and the rows of the histogram.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,13 +10,13 @@
 namespace sd {
 namespace {
 
+ScoreHistogram histogram_of(const std::vector<float>& scores) {
+  return score_histogram(scores, summarize(scores));
+}
+
 std::vector<std::pair<int, int>> tallies_of(const std::vector<float>& scores) {
-  WorkingValues run;
-  for (std::size_t k = 0; k < scores.size(); ++k) run.xp[k] = scores[k];
-  run.summary.count = static_cast<std::int32_t>(scores.size());
-  compute_summary(run);
   std::vector<std::pair<int, int>> out;
-  for (const ScoreTally& t : tally_scores(run)) out.emplace_back(t.score, t.count);
+  for (const HistogramRow& row : histogram_of(scores).rows) out.emplace_back(row.score, row.count);
   return out;
 }
 
@@ -49,6 +49,30 @@ TEST(ScoreHistogram, TalliesFromTheTopDown) {
   EXPECT_EQ(tallies_of({1e9f, 7.0f}), (std::vector<std::pair<int, int>>{{1000000000, 1}, {7, 1}}));
   // A top score beyond the integer range has a top index of -2147483648: no rows at all.
   EXPECT_TRUE(tallies_of({3e9f, 7.0f}).empty());
+}
+
+TEST(ScoreHistogram, RowsCarryTheirBarsDeviationValuesAndRunningTotals) {
+  // 69.8 rounds to 70, which then counts 4: 54 / 4 = 13.5 stars per score.
+  const std::vector<float> scores{70.0f, 50.0f, 70.0f, 69.8f, 70.0f, 71.0f};
+  const Summary summary = summarize(scores);
+  const ScoreHistogram histogram = score_histogram(scores, summary);
+  EXPECT_EQ(histogram.largest_count, 4);
+  EXPECT_EQ(histogram.scale, 13.5f);
+  EXPECT_EQ(histogram.total, 6);
+  struct Expected {
+    int score, count, stars, running_total;
+  };
+  const Expected expected[] = {{71, 1, 14, 1}, {70, 4, 54, 5}, {50, 1, 14, 6}};
+  ASSERT_EQ(histogram.rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    const HistogramRow& row = histogram.rows[i];
+    EXPECT_EQ(row.score, expected[i].score);
+    EXPECT_EQ(row.count, expected[i].count);
+    EXPECT_EQ(row.stars, expected[i].stars);
+    EXPECT_EQ(row.running_total, expected[i].running_total);
+    // D is the rounded score's deviation value, not that of any score in the row.
+    EXPECT_EQ(row.deviation, deviation_value(static_cast<float>(row.score), summary.mean, summary.sd));
+  }
 }
 
 }  // namespace

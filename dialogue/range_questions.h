@@ -1,0 +1,20 @@
+// The questions for the score range and the number of blocks, with the
+// checks of their answers.
+#pragma once
+
+#include <cstdint>
+
+#include "stats/block_range.h"
+
+namespace sd {
+
+// The number of blocks an answer asks for: 10 when it asks for 2 or fewer,
+// for none, or for a number out of the 32-bit range.
+std::int32_t blocks_from_answer(float answer);
+
+// Proposes the range from 0 to the proposed high for `top`, asks for the
+// range (Return alone, or fewer than two numbers, takes the proposal) and
+// then for the number of blocks.
+BlockRange ask_block_range(float top);
+
+}  // namespace sd

@@ -1,0 +1,10 @@
+// The column separator of the report file's table and summary lines.
+#pragma once
+
+#include <string_view>
+
+namespace sd {
+
+inline constexpr std::string_view tab = "\t";
+
+}  // namespace sd

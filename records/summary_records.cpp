@@ -1,0 +1,33 @@
+#include "records/summary_records.h"
+
+#include "records/program_layouts.h"
+#include "records/report_columns.h"
+#include "records/statements.h"
+#include "textio/record_writer.h"
+#include "textio/units.h"
+
+namespace sd {
+
+void show_summary(const Summary& summary) {
+  static const Layout top(layouts::top_console);
+  static const Layout bottom(layouts::bottom_console);
+  static const Layout mean(layouts::mean_console);
+  static const Layout sd(layouts::sd_console);
+  write_record(console_out, top, {item(summary.top)}, statement::top_console);
+  write_record(console_out, bottom, {item(summary.bottom)}, statement::bottom_console);
+  write_record(console_out, mean, {item(summary.mean)}, statement::mean_console);
+  write_record(console_out, sd, {item(summary.sd)}, statement::sd_console);
+}
+
+void write_summary(const Summary& summary) {
+  static const Layout top(layouts::top_report);
+  static const Layout bottom(layouts::bottom_report);
+  static const Layout mean(layouts::mean_report);
+  static const Layout sd(layouts::sd_report);
+  write_record(report_unit, top, {item(tab), item(summary.top)}, statement::top_report);
+  write_record(report_unit, bottom, {item(tab), item(summary.bottom)}, statement::bottom_report);
+  write_record(report_unit, mean, {item(tab), item(summary.mean)}, statement::mean_report);
+  write_record(report_unit, sd, {item(tab), item(summary.sd)}, statement::sd_report);
+}
+
+}  // namespace sd

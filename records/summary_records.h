@@ -1,0 +1,11 @@
+// The summary's four lines on the console and in the report file.
+#pragma once
+
+#include "stats/summary.h"
+
+namespace sd {
+
+void show_summary(const Summary& summary);
+void write_summary(const Summary& summary);
+
+}  // namespace sd
