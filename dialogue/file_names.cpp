@@ -12,7 +12,6 @@ namespace sd {
 
 namespace {
 
-constexpr std::size_t kNameBytes = 256;
 constexpr std::string_view kReportSuffix = "tbl.txt";
 
 [[noreturn]] void refuse_name_without_dot() {
@@ -26,6 +25,15 @@ constexpr std::string_view kReportSuffix = "tbl.txt";
 
 }  // namespace
 
+std::optional<std::string> report_name_for(std::string_view data_name) {
+  const std::size_t dot = data_name.substr(0, kNameBytes).find('.');
+  // A dot beyond byte 249 leaves no room for the report suffix: no name, as without a dot.
+  if (dot == std::string_view::npos || dot + 1 + kReportSuffix.size() > kNameBytes) return std::nullopt;
+  std::string report(data_name.substr(0, dot + 1));
+  report += kReportSuffix;
+  return report;
+}
+
 FileNames ask_file_names() {
   static const Layout prompt(layouts::name_prompt);
   write_record(console_out, prompt, statement::name_prompt);
@@ -33,13 +41,9 @@ FileNames ask_file_names() {
   read_line(name, kNameBytes, statement::name_answer);
 
   const std::string_view answer(name, kNameBytes);
-  const std::size_t dot = answer.find('.');
-  // A dot beyond byte 249 leaves no room for the report suffix: refused like a name without one.
-  if (dot == std::string_view::npos || dot + 1 + kReportSuffix.size() > kNameBytes) refuse_name_without_dot();
-
-  FileNames names{std::string(answer), std::string(answer.substr(0, dot + 1))};
-  names.report_file += kReportSuffix;
-  return names;
+  std::optional<std::string> report = report_name_for(answer);
+  if (!report) refuse_name_without_dot();
+  return FileNames{std::string(answer), std::move(*report)};
 }
 
 }  // namespace sd

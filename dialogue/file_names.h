@@ -2,7 +2,10 @@
 // from the answer.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sd {
 
@@ -10,6 +13,13 @@ struct FileNames {
   std::string data_file;    // the answer as typed, blank-padded to its full length
   std::string report_file;  // the answer up to its first dot, then "tbl.txt"
 };
+
+// The report file's name for a data file's name of at most kNameBytes bytes
+// (as typed, blank-padded or not): the name up to its first dot, then
+// "tbl.txt". None when the name has no dot, or its first dot too late to leave
+// room for the suffix.
+inline constexpr std::size_t kNameBytes = 256;
+std::optional<std::string> report_name_for(std::string_view data_name);
 
 // Asks for the data file's name. A name without a dot, or with its first dot
 // too late to leave room for the report's suffix, is refused: the run stops

@@ -20,9 +20,17 @@ std::int32_t blocks_from_answer(float answer) {
   return blocks <= 2 ? kDefaultBlocks : blocks;
 }
 
+RangeAnswer range_from_answer(const char* answer, float proposed_high) {
+  const NumberList numbers = scan_numbers(answer);
+  if (numbers.found > 1) return {numbers.values[0], numbers.values[1], true};
+  return {0.0f, proposed_high, false};
+}
+
+std::int32_t blocks_from_answer_line(const char* answer) { return blocks_from_answer(scan_numbers(answer).values[0]); }
+
 BlockRange ask_block_range(float top) {
-  float low = 0.0f;
-  float high = proposed_range_high(top);
+  const float low = 0.0f;
+  const float high = proposed_range_high(top);
 
   static const Layout range_title(layouts::range_title);
   static const Layout range_proposal(layouts::range_proposal);
@@ -32,12 +40,11 @@ BlockRange ask_block_range(float top) {
   write_record(console_out, range_prompt, statement::range_prompt);
   char answer[kAnswerBytes];
   read_line(answer, kAnswerBytes, statement::range_answer);
-  NumberList numbers = scan_numbers(answer);
-  if (numbers.found > 1) {
-    low = numbers.values[0];
-    high = numbers.values[1];
+  const RangeAnswer range = range_from_answer(answer, high);
+  if (range.taken_from_answer) {
     static const Layout range_confirmation(layouts::range_confirmation);
-    write_record(console_out, range_confirmation, {item(low), item(high)}, statement::range_confirmation);
+    write_record(console_out, range_confirmation, {item(range.low), item(range.high)},
+                 statement::range_confirmation);
   }
 
   static const Layout blocks_title(layouts::blocks_title);
@@ -47,8 +54,7 @@ BlockRange ask_block_range(float top) {
   write_record(console_out, blocks_advice, statement::blocks_advice);
   write_record(console_out, blocks_prompt, statement::blocks_prompt);
   read_line(answer, kAnswerBytes, statement::blocks_answer);
-  numbers = scan_numbers(answer);
-  return divide_range(low, high, blocks_from_answer(numbers.values[0]));
+  return divide_range(range.low, range.high, blocks_from_answer_line(answer));
 }
 
 }  // namespace sd

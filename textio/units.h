@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "textio/byte_source.h"
+#include "textio/platform.h"
 
 namespace sd {
 
@@ -34,6 +36,23 @@ ByteSource& unit_input(int unit);
 void read_line(char* text, std::size_t n, int statement_line);
 // Consumes one console line through its LF and keeps nothing (waits for Return).
 void read_line(int statement_line);
+
+// A run over many files ends one file, not the run, when something fails:
+// while failures are caught, fail_run throws UnitFailure (with the message of
+// the failure report) instead of reporting and ending the run.
+struct UnitFailure {
+  int unit = 0;
+  std::string message;
+};
+void catch_failures(bool on);
+// Connects a file unit to a file the caller has opened (for writing, a new
+// and empty one).
+void connect_handle(int unit, std::string_view name, sys::Handle handle, sys::Access access);
+// Disconnects a file unit without writing out or closing, and gives back its
+// handle (after write_out_unit, every byte has been written).
+sys::Handle release_unit(int unit);
+// Disconnects and closes a unit after a failure, dropping what is pending.
+void drop_unit(int unit);
 
 [[noreturn]] void stop_run();
 [[noreturn]] void fail_run(int statement_line, int unit, std::string_view message);

@@ -1,0 +1,280 @@
+#include "driver/command_run.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialogue/file_names.h"
+#include "dialogue/range_questions.h"
+#include "driver/command_line.h"
+#include "driver/load_scores.h"
+#include "records/block_records.h"
+#include "records/comparison_table.h"
+#include "records/histogram_records.h"
+#include "records/opening_records.h"
+#include "records/statements.h"
+#include "records/summary_records.h"
+#include "stats/block_table.h"
+#include "stats/score_histogram.h"
+#include "stats/scores.h"
+#include "stats/summary.h"
+#include "textio/cp932.h"
+#include "textio/replacement_file.h"
+#include "textio/table_digits.h"
+#include "textio/units.h"
+
+namespace sd {
+
+namespace {
+
+constexpr int kWritten = 0;
+constexpr int kSomeFileFailed = 1;
+constexpr int kUsageError = 2;
+constexpr std::string_view kProgramName = "score-dist";
+constexpr int kMeanSdDecimals = 2;  // as the report's summary lines give them
+
+// A line for the console or standard error, in code page 932; the platform
+// layer shows it in the console's own encoding.
+void say(sys::Handle stream, const std::string& line) {
+  sys::Error ignored;
+  sys::write_console_text(stream, line + "\n", ignored);
+}
+
+void say_failed(const sys::SystemName& file, std::string_view reason) {
+  std::string line(kProgramName);
+  line += ": ";
+  line += sys::shown_name(file);
+  line += ": ";
+  line += reason;
+  say(sys::standard_error(), line);
+}
+
+// One data file of the command: its names, and what became of it.
+struct DataFile {
+  sys::SystemName name;
+  sys::SystemName report;  // empty when the name has no report name
+  std::string shown_report_name;  // the report's own name, without its folder, in code page 932
+};
+
+std::optional<DataFile> plan_report(const sys::SystemName& name) {
+  const std::size_t start = sys::own_name_start(name);
+  const std::string own(name.spelled.substr(start));
+  const std::optional<std::string> report_own = report_name_for(own);
+  if (!report_own) return std::nullopt;
+  DataFile file{name, {name.spelled.substr(0, start) + *report_own}, {}};
+  file.shown_report_name = *report_name_for(sys::shown_name(sys::SystemName{own}));
+  return file;
+}
+
+// The records of the report, as the dialogue writes them, without the console.
+void write_report(const std::string& shown_report_name, const LoadedScores& loaded, const Summary& summary,
+                  const std::vector<float>& deviations, const BlockRange& range) {
+  write_report_heading(shown_report_name);
+  write_examinee_count(loaded.count);
+  if (loaded.rejected > 0) write_rejected_count(loaded.rejected);
+  write_summary(summary);
+  const BlockTable table(loaded.scores(), deviations, summary, range);
+  write_block_table_heading(range.blocks);
+  BlockRowRecords records;
+  BlockTable::Walk walk = table.walk();
+  BlockRow row;
+  while (walk.next(row)) records.write(row);
+  write_block_legend();
+  write_histogram(score_histogram(loaded.scores(), summary));
+  write_out_unit(report_unit, statement::report_write_out);
+}
+
+class CommandRun {
+ public:
+  explicit CommandRun(const CommandLine& line, std::vector<sys::SystemName> data_files)
+      : line_(line), data_files_(std::move(data_files)) {}
+
+  int run() {
+    catch_failures(true);
+    for (const sys::SystemName& name : data_files_) {
+      if (!do_file(name)) status_ = kSomeFileFailed;
+    }
+    if (line_.summary_file) write_summary_table();
+    catch_failures(false);
+    return status_;
+  }
+
+ private:
+  // True when the report was written.
+  bool do_file(const sys::SystemName& name) {
+    const std::optional<DataFile> file = plan_report(name);
+    if (!file) {
+      say_failed(name, "名前にドット\".\"がないので、得点分布ファイルの名前が作れません"_sj);
+      return false;
+    }
+    for (const sys::SystemName& data : data_files_) {
+      if (data.spelled == file->report.spelled || sys::same_file(data.spelled, file->report.spelled)) {
+        say_failed(name, data.spelled == name.spelled || sys::same_file(data.spelled, name.spelled)
+                             ? "得点分布ファイルの名前がデータファイル自身と同じなので、書き出しません"_sj
+                             : "得点分布ファイルの名前がほかのデータファイルと同じなので、書き出しません"_sj);
+        return false;
+      }
+    }
+
+    LoadedScores loaded;
+    if (!load(name, loaded)) return false;
+
+    const std::span<const float> scores = loaded.scores();
+    const Summary summary = summarize(scores);
+    const std::vector<float> deviations = deviation_values(scores, summary);
+    const BlockRange range = range_for(summary);
+
+    ReplacementFile report;
+    sys::Error error;
+    if (!begin_replacement(file->report.spelled, report, error)) {
+      say_failed(name, std::string("得点分布ファイルを作れません: "_sj) + sys::describe(error));
+      return false;
+    }
+    try {
+      connect_handle(report_unit, sys::shown_name(file->report), report.handle, sys::Access::write);
+      write_report(file->shown_report_name, loaded, summary, deviations, range);
+      report.handle = release_unit(report_unit);
+    } catch (const UnitFailure& failure) {
+      drop_unit(report_unit);
+      report.handle = -1;
+      abandon_replacement(report);
+      say_failed(name, std::string("得点分布ファイルを書き出せません: "_sj) + failure.message);
+      return false;
+    }
+    if (!finish_replacement(report, error)) {
+      say_failed(name, std::string("得点分布ファイルを書き出せません: "_sj) + sys::describe(error));
+      return false;
+    }
+
+    ClassFigures figures = class_figures(scores, loaded.rejected);
+    figures.data_file = sys::shown_name(name);
+    figures.report_file = sys::shown_name(file->report);
+    std::string written = figures.report_file;
+    written += ": 受験者数 "_sj;
+    written += std::to_string(figures.examinees);
+    written += ", エラー/欠席 "_sj;
+    written += std::to_string(figures.rejected);
+    written += ", 平均点 "_sj;
+    written += fixed_digits(summary.mean, kMeanSdDecimals);
+    written += ", 標準偏差 "_sj;
+    written += fixed_digits(summary.sd, kMeanSdDecimals);
+    say(sys::standard_output(), written);
+    pool_.insert(pool_.end(), scores.begin(), scores.end());
+    pool_rejected_ += loaded.rejected;
+    rows_.push_back(std::move(figures));
+    return true;
+  }
+
+  bool load(const sys::SystemName& name, LoadedScores& loaded) {
+    sys::Handle handle = 0;
+    sys::Error error;
+    if (!sys::open_system_name(name, sys::Access::read, false, handle, error)) {
+      say_failed(name, open_failure(error));
+      return false;
+    }
+    bool full = false;
+    try {
+      connect_handle(data_unit, sys::shown_name(name), handle, sys::Access::read);
+      full = !load_scores(unit_input(data_unit), loaded);
+      close_unit(data_unit);
+    } catch (const UnitFailure& failure) {
+      drop_unit(data_unit);
+      say_failed(name, std::string("読めません: "_sj) + failure.message);
+      return false;
+    }
+    if (full) {
+      say_failed(name, "得点が多すぎます (1つのファイルに9999個まで)"_sj);
+      return false;
+    }
+    return true;
+  }
+
+  static std::string open_failure(sys::Error error) {
+    switch (sys::kind_of(error)) {
+      case sys::ErrorKind::not_found: return std::string("ファイルがありません"_sj);
+      case sys::ErrorKind::permission: return std::string("読む許可がありません"_sj);
+      case sys::ErrorKind::is_directory: return std::string("フォルダです"_sj);
+      default: return std::string("開けません: "_sj) + sys::describe(error);
+    }
+  }
+
+  BlockRange range_for(const Summary& summary) const {
+    const float proposed_high = proposed_range_high(summary.top);
+    RangeAnswer range{0.0f, proposed_high, false};
+    if (line_.range_answer) range = range_from_answer(answer_line(*line_.range_answer).data(), proposed_high);
+    const std::int32_t blocks =
+        line_.blocks_answer ? blocks_from_answer_line(answer_line(*line_.blocks_answer).data()) : blocks_from_answer(0.0f);
+    return divide_range(range.low, range.high, blocks);
+  }
+
+  void write_summary_table() {
+    ClassFigures all = class_figures(pool_, pool_rejected_);
+    all.data_file = std::string(all_files_label());
+    rows_.push_back(std::move(all));
+    const std::string table = comparison_table(rows_);
+    const sys::SystemName target{*line_.summary_file};
+    ReplacementFile file;
+    sys::Error error;
+    if (!begin_replacement(target.spelled, file, error) || !sys::write_all(file.handle, table.data(), table.size(), error)) {
+      if (file.handle != -1) abandon_replacement(file);
+      say_failed(target, std::string("集計表を書き出せません: "_sj) + sys::describe(error));
+      status_ = kSomeFileFailed;
+      return;
+    }
+    if (!finish_replacement(file, error)) {
+      say_failed(target, std::string("集計表を書き出せません: "_sj) + sys::describe(error));
+      status_ = kSomeFileFailed;
+    }
+  }
+
+  const CommandLine& line_;
+  std::vector<sys::SystemName> data_files_;
+  std::vector<ClassFigures> rows_;
+  std::vector<float> pool_;
+  std::int32_t pool_rejected_ = 0;
+  int status_ = kWritten;
+};
+
+}  // namespace
+
+int run_command_line(std::span<const sys::SystemName> arguments) {
+  std::vector<std::string_view> spelled;
+  for (const sys::SystemName& argument : arguments) spelled.push_back(argument.spelled);
+  CommandLine line;
+  UsageError error;
+  if (!parse_command_line(spelled, line, error)) {
+    std::string message(kProgramName);
+    message += ": ";
+    message += usage_problem_text(error.problem);
+    if (!error.argument.empty()) message += ": " + sys::shown_name(sys::SystemName{error.argument});
+    say(sys::standard_error(), message);
+    sys::Error ignored;
+    sys::write_console_text(sys::standard_error(), std::string(usage_text()), ignored);
+    return kUsageError;
+  }
+  if (line.request == CommandLine::Request::help) {
+    sys::Error ignored;
+    sys::write_console_text(sys::standard_output(), std::string(usage_text()), ignored);
+    return kWritten;
+  }
+  if (line.request == CommandLine::Request::version) {
+    sys::Error ignored;
+    sys::write_console_text(sys::standard_output(), std::string(version_line()), ignored);
+    return kWritten;
+  }
+
+  std::vector<sys::SystemName> data_files;
+  for (const std::string& file : line.data_files) data_files.push_back(sys::SystemName{file});
+  if (line.summary_file) {
+    for (const sys::SystemName& data : data_files) {
+      if (data.spelled == *line.summary_file || sys::same_file(data.spelled, *line.summary_file)) {
+        say_failed(sys::SystemName{*line.summary_file},
+                   "集計表の名前がデータファイルと同じなので、何も書き出しません"_sj);
+        return kUsageError;
+      }
+    }
+  }
+  return CommandRun(line, std::move(data_files)).run();
+}
+
+}  // namespace sd

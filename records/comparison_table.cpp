@@ -1,0 +1,67 @@
+#include "records/comparison_table.h"
+
+#include <span>
+#include <string_view>
+
+#include "textio/cp932.h"
+#include "textio/table_digits.h"
+
+namespace sd {
+
+namespace {
+
+constexpr std::string_view kHeadings[] = {
+    "データファイル"_sj, "得点分布ファイル"_sj, "受験者数"_sj, "エラー/欠席"_sj,
+    "最高点"_sj,         "最低点"_sj,           "平均点"_sj,   "標準偏差"_sj,
+    "第1四分位"_sj,      "中央値"_sj,           "第3四分位"_sj,
+};
+constexpr std::string_view kLineEnd = "\r\n";
+
+// The digits after the point of the report's summary lines.
+constexpr int kTopBottomDecimals = 1;
+constexpr int kMeanSdDecimals = 2;
+constexpr int kQuartileDecimals = 2;
+
+void append_row(std::string& out, std::span<const std::string> cells) {
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) out += '\t';
+    out += cells[i];
+  }
+  out += kLineEnd;
+}
+
+}  // namespace
+
+std::string_view all_files_label() { return "全体"_sj; }
+
+ClassFigures class_figures(std::span<const float> scores, std::int32_t rejected) {
+  ClassFigures figures;
+  figures.examinees = static_cast<std::int32_t>(scores.size());
+  figures.rejected = rejected;
+  figures.summary = summarize(scores);
+  figures.quartiles = quartiles(scores);
+  return figures;
+}
+
+std::string comparison_table(const std::vector<ClassFigures>& rows) {
+  std::string out;
+  std::vector<std::string> cells(std::begin(kHeadings), std::end(kHeadings));
+  append_row(out, cells);
+  for (const ClassFigures& row : rows) {
+    cells = {row.data_file,
+             row.report_file,
+             std::to_string(row.examinees),
+             std::to_string(row.rejected),
+             fixed_digits(row.summary.top, kTopBottomDecimals),
+             fixed_digits(row.summary.bottom, kTopBottomDecimals),
+             fixed_digits(row.summary.mean, kMeanSdDecimals),
+             fixed_digits(row.summary.sd, kMeanSdDecimals),
+             row.quartiles ? fixed_digits(row.quartiles->first, kQuartileDecimals) : std::string(),
+             row.quartiles ? fixed_digits(row.quartiles->median, kQuartileDecimals) : std::string(),
+             row.quartiles ? fixed_digits(row.quartiles->third, kQuartileDecimals) : std::string()};
+    append_row(out, cells);
+  }
+  return out;
+}
+
+}  // namespace sd
