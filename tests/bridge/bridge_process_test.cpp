@@ -9,8 +9,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +42,11 @@ class BridgeRun {
       }
       fcntl(master_, F_SETFD, FD_CLOEXEC);
       fcntl(slave_, F_SETFD, FD_CLOEXEC);
+      // A UTF-8 terminal, as the user's is: its kernel erases whole UTF-8 characters.
+      termios utf8{};
+      tcgetattr(slave_, &utf8);
+      utf8.c_iflag |= IUTF8;
+      tcsetattr(slave_, TCSANOW, &utf8);
       tcgetattr(slave_, &settings_before_);
       in_ = out_ = master_;
     } else {
@@ -307,6 +314,54 @@ TEST(BridgeProcess, OnATerminalRunsRawFollowsTheWindowAndRestoresTheTerminal) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
   EXPECT_EQ(after.c_cc[VEOF], before.c_cc[VEOF]);
+}
+
+// On a terminal the user types UTF-8; the program reads code page 932 and its
+// terminal echoes it, which the user sees as UTF-8 again. Each run first waits
+// for the program's prompt: by then the bridge has its own terminal raw.
+TEST(BridgeProcess, TypedTextReachesTheProgramInCodePage932) {
+  BridgeRun run(child({"out:3e", "line", "line", "exit:0"}), 24, 80);
+  ASSERT_TRUE(run.wait_for(">"));
+  run.send("得点.csv\r");
+  ASSERT_TRUE(run.wait_for("|nl>"));
+  // A character cut between two reads of the bridge is held until it is whole.
+  run.send("3\xe5\xb9");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  run.send("\xb4\xef\xbd\xb1\r");  // the rest of 年, then ｱ
+  EXPECT_EQ(run.finish(), 0);
+  EXPECT_EQ(run.output(), ">得点.csv\r\n<93be935f2e637376|nl>3年ｱ\r\n<33944eb1|nl>");
+}
+
+TEST(BridgeProcess, ATypedCharacterWithoutACodePage932FormRingsTheBell) {
+  BridgeRun run(child({"out:3e", "line", "exit:0"}), 24, 80);
+  ASSERT_TRUE(run.wait_for(">"));
+  run.send("a");
+  ASSERT_TRUE(run.wait_for(">a"));
+  run.send("é");
+  ASSERT_TRUE(run.wait_for(">a\a"));
+  run.send("😀");
+  ASSERT_TRUE(run.wait_for(">a\a\a"));
+  run.send("\xff");  // no UTF-8 at all
+  ASSERT_TRUE(run.wait_for(">a\a\a\a"));
+  run.send("b\r");
+  EXPECT_EQ(run.finish(), 0);
+  EXPECT_EQ(run.output(), ">a\a\a\ab\r\n<6162|nl>");
+}
+
+// In code page 932 a kanji is two bytes and two columns: two presses of
+// Backspace take it back, each erasing one column on screen.
+TEST(BridgeProcess, BackspaceTakesBackAKanjiInTwoPresses) {
+  BridgeRun run(child({"out:3e", "line", "exit:0"}), 24, 80);
+  ASSERT_TRUE(run.wait_for(">"));
+  run.send("ab得");
+  ASSERT_TRUE(run.wait_for(">ab得"));
+  run.send("\x7f");
+  ASSERT_TRUE(run.wait_for(">ab得\b \b"));
+  run.send("\x7f");
+  ASSERT_TRUE(run.wait_for(">ab得\b \b\b \b"));
+  run.send("c\r");
+  EXPECT_EQ(run.finish(), 0);
+  EXPECT_EQ(run.output(), ">ab得\b \b\b \bc\r\n<616263|nl>");
 }
 
 }  // namespace
