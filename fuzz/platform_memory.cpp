@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "textio/platform.h"
+#include "textio/platform_errno.h"
 
 namespace sd::memory {
 
@@ -49,18 +50,9 @@ namespace sd::sys {
 
 using memory::the_world;
 
-ErrorKind kind_of(Error error) {
-  switch (error.code) {
-    case ENOENT: return ErrorKind::not_found;
-    case EACCES:
-    case EPERM: return ErrorKind::permission;
-    case EROFS: return ErrorKind::read_only_file_system;
-    case EISDIR: return ErrorKind::is_directory;
-    default: return ErrorKind::other;
-  }
-}
+ErrorKind kind_of(Error error) { return errno_kind(error.code); }
 
-std::string describe(Error error) { return std::strerror(error.code); }
+std::string describe(Error error) { return errno_description(error.code); }
 
 Error name_too_long() { return Error{ENAMETOOLONG}; }
 

@@ -1,6 +1,10 @@
 // The operating system behind the units: byte streams, files and the process.
 // Everything the program asks of the system goes through these calls, so
 // building for another system means replacing platform_posix.cpp alone.
+//
+// The program speaks code page 932: file names arrive here as the user typed
+// them, and each layer spells them as its system names files, so the same
+// typed name means the same file on every system.
 #pragma once
 
 #include <cstddef>
@@ -16,7 +20,8 @@ struct Error {
   int code = 0;
 };
 
-enum class ErrorKind { not_found, permission, read_only_file_system, is_directory, other };
+// in_use: another program holds the file open and will not share it (Windows).
+enum class ErrorKind { not_found, permission, read_only_file_system, is_directory, in_use, other };
 
 enum class Access { read_write, read, write };
 
@@ -32,8 +37,9 @@ Handle standard_input();
 Handle standard_output();
 Handle standard_error();
 
-// Opens `name` in byte mode; `create` makes a missing file, readable and
-// writable by its owner, and never empties an existing one.
+// Opens `name` (code page 932) in byte mode; `create` makes a missing file,
+// readable and writable by its owner, and never empties an existing one. A
+// file that `create` makes is spelled as the last existing file was found.
 bool open_file(const std::string& name, Access access, bool create, Handle& out, Error& error);
 
 bool is_regular_file(Handle handle);

@@ -1,13 +1,18 @@
+// The platform layer on POSIX systems. Names come from the program in code
+// page 932; the system names files in UTF-8 today, so a name with a UTF-8
+// spelling is looked up in it first and by its bytes as typed after that.
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "textio/platform.h"
+#include "textio/platform_errno.h"
 
 namespace sd::sys {
 
@@ -15,29 +20,81 @@ namespace {
 
 int fd(Handle handle) { return static_cast<int>(handle); }
 
+// How a name that has two spellings is given to the system: decided by the
+// lookup of an existing file and followed by the files created after it, so
+// the report lies beside its data file in the same spelling.
+enum class Spelling { utf8, as_typed };
+Spelling found_spelling = Spelling::utf8;
+
+// The UTF-8 spelling of a code page 932 name; empty when the name is ASCII
+// (one spelling only) or no valid code page 932 (used as typed).
+std::string utf8_spelling(const std::string& name) {
+  bool ascii = true;
+  for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (ascii) return {};
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+  std::string spelled(name.size() * 3, '\0');  // no character grows by more
+  // iconv takes a non-const input pointer but never writes through it.
+  char* in = const_cast<char*>(name.data());
+  std::size_t in_left = name.size();
+  char* to = spelled.data();
+  std::size_t to_left = spelled.size();
+  std::size_t result = iconv(cd, &in, &in_left, &to, &to_left);
+  iconv_close(cd);
+  if (result == static_cast<std::size_t>(-1) || in_left != 0) return {};
+  spelled.resize(spelled.size() - to_left);
+  return spelled;
+}
+
+// The name the system is given for a file that an open creates (or for
+// comparing a name with an open file): the spelling of the last file found.
+std::string spelling_for_creating(const std::string& name) {
+  if (found_spelling == Spelling::as_typed) return name;
+  std::string spelled = utf8_spelling(name);
+  return spelled.empty() ? name : spelled;
+}
+
+bool open_spelled(const std::string& system_name, Access access, bool create, Handle& out, Error& error) {
+  int flags = O_CLOEXEC | O_NOCTTY;
+  switch (access) {
+    case Access::read_write: flags |= O_RDWR; break;
+    case Access::read: flags |= O_RDONLY; break;
+    case Access::write: flags |= O_WRONLY; break;
+  }
+  if (create) flags |= O_CREAT;
+  int result;
+  do {
+    result = ::open(system_name.c_str(), flags, S_IRUSR | S_IWUSR);
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) {
+    error.code = errno;
+    return false;
+  }
+  // A named pipe held for reading and writing would count the program among
+  // its writers, so its input would never end. One that is read keeps its
+  // reading end alone, opened while the first handle still counts as a
+  // writer: the open cannot block, and nothing written so far is lost.
+  struct stat st;
+  if (access == Access::read_write && !create && ::fstat(result, &st) == 0 && S_ISFIFO(st.st_mode)) {
+    int reading;
+    do {
+      reading = ::open(system_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (reading < 0 && errno == EINTR);
+    if (reading >= 0) {
+      ::close(result);
+      result = reading;
+    }
+  }
+  out = result;
+  return true;
+}
+
 }  // namespace
 
-ErrorKind kind_of(Error error) {
-  switch (error.code) {
-    case ENOENT: return ErrorKind::not_found;
-    case EACCES:
-    case EPERM: return ErrorKind::permission;
-    case EROFS: return ErrorKind::read_only_file_system;
-    case EISDIR: return ErrorKind::is_directory;
-    default: return ErrorKind::other;
-  }
-}
+ErrorKind kind_of(Error error) { return errno_kind(error.code); }
 
-std::string describe(Error error) {
-  char buffer[256];
-  // The GNU form returns the text; the XSI form fills the buffer.
-  auto result = strerror_r(error.code, buffer, sizeof buffer);
-  if constexpr (std::is_same_v<decltype(result), char*>) {
-    return result;
-  } else {
-    return result == 0 ? buffer : "Unknown error " + std::to_string(error.code);
-  }
-}
+std::string describe(Error error) { return errno_description(error.code); }
 
 Error name_too_long() { return Error{ENAMETOOLONG}; }
 
@@ -65,37 +122,17 @@ bool open_file(const std::string& name, Access access, bool create, Handle& out,
     error.code = ENOENT;
     return false;
   }
-  int flags = O_CLOEXEC | O_NOCTTY;
-  switch (access) {
-    case Access::read_write: flags |= O_RDWR; break;
-    case Access::read: flags |= O_RDONLY; break;
-    case Access::write: flags |= O_WRONLY; break;
+  if (create) return open_spelled(spelling_for_creating(name), access, create, out, error);
+  std::string spelled = utf8_spelling(name);
+  if (spelled.empty()) return open_spelled(name, access, create, out, error);
+  // Only a name that no file of the UTF-8 spelling answers is tried as typed.
+  if (open_spelled(spelled, access, create, out, error)) {
+    found_spelling = Spelling::utf8;
+    return true;
   }
-  if (create) flags |= O_CREAT;
-  int result;
-  do {
-    result = ::open(name.c_str(), flags, S_IRUSR | S_IWUSR);
-  } while (result < 0 && errno == EINTR);
-  if (result < 0) {
-    error.code = errno;
-    return false;
-  }
-  // A named pipe held for reading and writing would count the program among
-  // its writers, so its input would never end. One that is read keeps its
-  // reading end alone, opened while the first handle still counts as a
-  // writer: the open cannot block, and nothing written so far is lost.
-  struct stat st;
-  if (access == Access::read_write && !create && ::fstat(result, &st) == 0 && S_ISFIFO(st.st_mode)) {
-    int reading;
-    do {
-      reading = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (reading < 0 && errno == EINTR);
-    if (reading >= 0) {
-      ::close(result);
-      result = reading;
-    }
-  }
-  out = result;
+  if (error.code != ENOENT) return false;
+  if (!open_spelled(name, access, create, out, error)) return false;
+  found_spelling = Spelling::as_typed;
   return true;
 }
 
@@ -110,8 +147,11 @@ bool is_empty_file(Handle handle) {
 }
 
 bool names_same_file(const std::string& name, Handle handle) {
+  if (name.find('\0') != std::string::npos) return false;
+  // The program asks before it creates a file: the name in the spelling it will create.
+  std::string system_name = spelling_for_creating(name);
   struct stat by_name, by_handle;
-  return name.find('\0') == std::string::npos && ::stat(name.c_str(), &by_name) == 0 && ::fstat(fd(handle), &by_handle) == 0 &&
+  return ::stat(system_name.c_str(), &by_name) == 0 && ::fstat(fd(handle), &by_handle) == 0 &&
          by_name.st_dev == by_handle.st_dev && by_name.st_ino == by_handle.st_ino;
 }
 
