@@ -75,9 +75,10 @@ void make_distribution() {
   ask_range_and_blocks(run);
   write_block_table(run);
   write_score_histogram(run);
-  // The report goes out before the console says it is saved, so that a refused
-  // write can never follow that message.
-  write_out_unit(report_unit, 360);
+  // The report goes out and is closed before the console says it is saved, so
+  // that a refused write can never follow that message and no other program
+  // finds it held open while the program waits for Return.
+  close_unit(report_unit, 360);
 
   static const Layout saved("(//' 得点分布は  ',a /                                  5x,'というファイルに保存しました． ')"_sj);
   write_record(console_out, saved, {item(report_name)}, 362);
