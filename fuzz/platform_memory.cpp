@@ -99,6 +99,21 @@ bool open_file(const std::string& name, Access access, bool create, Handle& out,
   return true;
 }
 
+// Names from the command line are held as they are given and shown so.
+std::vector<SystemName> command_line_names(int argc, char** argv) {
+  std::vector<SystemName> names;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) names.push_back({argv[i]});
+  return names;
+}
+
+std::string shown_name(const SystemName& name) { return name.spelled; }
+
+bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
+  return open_file(name.spelled, access, create, out, error);
+}
+
+bool names_same_system_file(const SystemName& name, Handle handle) { return names_same_file(name.spelled, handle); }
+
 bool is_regular_file(Handle handle) {
   if (handle == standard_output()) return the_world.output_is_regular_file;
   const memory::OpenFile* f = memory::lookup(handle);

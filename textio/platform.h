@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace sd::sys {
 
@@ -41,6 +42,26 @@ Handle standard_error();
 // readable and writable by its owner, and never empties an existing one. A
 // file that `create` makes is spelled as the last existing file was found.
 bool open_file(const std::string& name, Access access, bool create, Handle& out, Error& error);
+
+// A name as the system gave it to the program (a command-line argument), in
+// the system's own spelling, so that exactly that file is opened: on POSIX
+// systems its bytes, on Windows its UTF-16 text carried as UTF-8. A dot is
+// the byte '.' in both, so a report name is made from it as from a typed one.
+struct SystemName {
+  std::string spelled;
+};
+
+// The command-line arguments after the program's own name. Windows takes
+// them from the wide command line and does not look at `argv`.
+std::vector<SystemName> command_line_names(int argc, char** argv);
+// The name for the console and the report: code page 932, each character
+// without a form there shown as '?'. On POSIX systems a name that is no UTF-8
+// is shown as its bytes.
+std::string shown_name(const SystemName& name);
+// As open_file and names_same_file, for a name in the system's spelling: no
+// other spelling is tried.
+bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error);
+bool names_same_system_file(const SystemName& name, Handle handle);
 
 bool is_regular_file(Handle handle);
 bool is_empty_file(Handle handle);

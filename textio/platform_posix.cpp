@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iconv.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,24 +27,31 @@ int fd(Handle handle) { return static_cast<int>(handle); }
 enum class Spelling { utf8, as_typed };
 Spelling found_spelling = Spelling::utf8;
 
+// Whether `text` converts as a whole from one encoding to another; the result
+// is appended to `out` when given. Short texts only (names).
+bool converts(std::string_view text, const char* to_code, const char* from_code, std::string* out) {
+  iconv_t cd = iconv_open(to_code, from_code);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string converted(text.size() * 4 + 4, '\0');  // UTF-32 is the widest asked for
+  // iconv takes a non-const input pointer but never writes through it.
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  char* to = converted.data();
+  std::size_t to_left = converted.size();
+  std::size_t result = iconv(cd, &in, &in_left, &to, &to_left);
+  iconv_close(cd);
+  if (result == static_cast<std::size_t>(-1) || in_left != 0) return false;
+  if (out != nullptr) out->append(converted.data(), converted.size() - to_left);
+  return true;
+}
+
 // The UTF-8 spelling of a code page 932 name; empty when the name is ASCII
 // (one spelling only) or no valid code page 932 (used as typed).
 std::string utf8_spelling(const std::string& name) {
   bool ascii = true;
   for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (ascii) return {};
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return {};
-  std::string spelled(name.size() * 3, '\0');  // no character grows by more
-  // iconv takes a non-const input pointer but never writes through it.
-  char* in = const_cast<char*>(name.data());
-  std::size_t in_left = name.size();
-  char* to = spelled.data();
-  std::size_t to_left = spelled.size();
-  std::size_t result = iconv(cd, &in, &in_left, &to, &to_left);
-  iconv_close(cd);
-  if (result == static_cast<std::size_t>(-1) || in_left != 0) return {};
-  spelled.resize(spelled.size() - to_left);
+  std::string spelled;
+  if (ascii || !converts(name, "UTF-8", "CP932", &spelled)) return {};
   return spelled;
 }
 
@@ -134,6 +142,41 @@ bool open_file(const std::string& name, Access access, bool create, Handle& out,
   if (!open_spelled(name, access, create, out, error)) return false;
   found_spelling = Spelling::as_typed;
   return true;
+}
+
+std::vector<SystemName> command_line_names(int argc, char** argv) {
+  std::vector<SystemName> names;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) names.push_back({argv[i]});
+  return names;
+}
+
+std::string shown_name(const SystemName& name) {
+  // A name that is no UTF-8 was never spelled for showing: its bytes as they are.
+  if (!converts(name.spelled, "UTF-32LE", "UTF-8", nullptr)) return name.spelled;
+  std::string shown;
+  std::string_view rest = name.spelled;
+  while (!rest.empty()) {
+    auto lead = static_cast<unsigned char>(rest.front());
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::string_view character = rest.substr(0, length);
+    if (!converts(character, "CP932", "UTF-8", &shown)) shown += '?';
+    rest.remove_prefix(character.size());
+  }
+  return shown;
+}
+
+bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
+  if (name.spelled.find('\0') != std::string::npos) {
+    error.code = ENOENT;
+    return false;
+  }
+  return open_spelled(name.spelled, access, create, out, error);
+}
+
+bool names_same_system_file(const SystemName& name, Handle handle) {
+  struct stat by_name, by_handle;
+  return name.spelled.find('\0') == std::string::npos && ::stat(name.spelled.c_str(), &by_name) == 0 &&
+         ::fstat(fd(handle), &by_handle) == 0 && by_name.st_dev == by_handle.st_dev && by_name.st_ino == by_handle.st_ino;
 }
 
 bool is_regular_file(Handle handle) {
