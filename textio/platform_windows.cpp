@@ -198,10 +198,13 @@ long read_console(HANDLE handle, char* data, std::size_t size, Error& error) {
     }
     // Ctrl+Z at the start of a line ends the input, as it does for a byte read.
     if (got == 0 || wide[0] == L'\x1a') return 0;
-    int bytes = WideCharToMultiByte(kProgramCodePage, 0, wide, static_cast<int>(got), nullptr, 0, nullptr, nullptr);
+    // No look-alikes: a typed character without a form becomes a "?", never another name.
+    int bytes = WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(got), nullptr, 0,
+                                    nullptr, nullptr);
     console_input.assign(bytes > 0 ? static_cast<std::size_t>(bytes) : 0, '\0');
     if (bytes > 0)
-      WideCharToMultiByte(kProgramCodePage, 0, wide, static_cast<int>(got), console_input.data(), bytes, nullptr, nullptr);
+      WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(got), console_input.data(),
+                          bytes, nullptr, nullptr);
     console_input_taken = 0;
   }
   std::size_t n = console_input.size() - console_input_taken;
