@@ -67,20 +67,16 @@ bool impossible_name(const std::string& name, Error& error) {
     error.code = ERROR_FILE_NOT_FOUND;
     return true;
   }
-  std::string_view rest = name;
-  while (!rest.empty()) {
-    std::size_t slash = rest.find_first_of("\\/");
-    std::string_view part = rest.substr(0, slash);
-    if (part.size() > kLongestComponent) {
-      // Double-byte characters count once: measure the entry as the system will.
-      std::size_t units = system_name(part).size();
-      if (units == 0 || units > kLongestComponent) {
-        error.code = ERROR_FILENAME_EXCED_RANGE;
-        return true;
-      }
+  // Measured as the system will see it, after the conversion: a double-byte
+  // character counts once, and its second byte may be that of a backslash.
+  std::wstring wide = system_name(name);
+  std::size_t part = 0;
+  for (wchar_t c : wide) {
+    part = (c == L'\\' || c == L'/') ? 0 : part + 1;
+    if (part > kLongestComponent) {
+      error.code = ERROR_FILENAME_EXCED_RANGE;
+      return true;
     }
-    if (slash == std::string_view::npos) break;
-    rest.remove_prefix(slash + 1);
   }
   return false;
 }
