@@ -140,5 +140,19 @@ TEST(JapaneseNames, NameInAnotherEncodingIsUsedAsTyped) {
   }
 }
 
+// Names that Windows refuses outright (characters it does not allow, a drive
+// that is not there) read as the missing files they are on Linux.
+TEST(JapaneseNames, NamesNoFileCanHaveAreMissingFiles) {
+  const std::string answers[] = {"a|b.csv", "a<b>.csv", "\"q\".csv", "Q:\\nodir\\x.csv"};
+  for (const std::string& answer : answers) {
+    SCOPED_TRACE(answer);
+    Sandbox box;
+    RunResult r = run_with_name(box, answer);
+
+    EXPECT_TRUE(RunEndedAs(r, text::opening(), failure_report(51, 1, "", "File '" + answer + "' does not exist"), 2));
+    EXPECT_TRUE(box.names().empty());
+  }
+}
+
 }  // namespace
 }  // namespace e2e
