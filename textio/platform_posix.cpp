@@ -175,8 +175,9 @@ bool open_system_name(const SystemName& name, Access access, bool create, Handle
 
 bool names_same_system_file(const SystemName& name, Handle handle) {
   struct stat by_name, by_handle;
-  return name.spelled.find('\0') == std::string::npos && ::stat(name.spelled.c_str(), &by_name) == 0 &&
-         ::fstat(fd(handle), &by_handle) == 0 && by_name.st_dev == by_handle.st_dev && by_name.st_ino == by_handle.st_ino;
+  if (name.spelled.find('\0') != std::string::npos) return false;
+  return ::stat(name.spelled.c_str(), &by_name) == 0 && ::fstat(fd(handle), &by_handle) == 0 &&
+         by_name.st_dev == by_handle.st_dev && by_name.st_ino == by_handle.st_ino;
 }
 
 bool is_regular_file(Handle handle) {

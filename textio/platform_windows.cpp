@@ -85,13 +85,33 @@ bool identity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
   return GetFileInformationByHandle(handle, &info) != 0;
 }
 
+// The program's code page 932 form of UTF-16 text; characters without a form
+// there are shown as '?'.
+std::string narrowed(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  int bytes = WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                  nullptr, 0, "?", nullptr);
+  if (bytes <= 0) return {};
+  std::string narrow(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), narrow.data(),
+                      bytes, "?", nullptr);
+  return narrow;
+}
+
+// The system's own text for an error the program does not name itself: in
+// English, as the program's other error texts, where the system has it, and
+// in code page 932 like everything else the program writes.
 std::string system_message(DWORD code) {
-  char* text = nullptr;
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
   std::string message;
-  if (length > 0 && text != nullptr) message.assign(text, length);
-  if (text != nullptr) LocalFree(text);
+  for (DWORD language : {static_cast<DWORD>(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), DWORD{0}}) {
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length > 0 && text != nullptr) message = narrowed(std::wstring_view(text, length));
+    if (text != nullptr) LocalFree(text);
+    if (!message.empty()) break;
+  }
   // The system ends its texts with a line end; the failure report has its own.
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
     message.pop_back();
@@ -313,11 +333,11 @@ std::vector<SystemName> command_line_names(int, char**) {
   for (int i = 1; i < count; ++i) {
     std::wstring_view word = words[i];
     std::string spelled;
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, word.data(), static_cast<int>(word.size()), nullptr, 0, nullptr, nullptr);
+    const int units = static_cast<int>(word.size());
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, word.data(), units, nullptr, 0, nullptr, nullptr);
     if (bytes > 0) {
       spelled.assign(static_cast<std::size_t>(bytes), '\0');
-      WideCharToMultiByte(CP_UTF8, 0, word.data(), static_cast<int>(word.size()), spelled.data(), bytes, nullptr,
-                          nullptr);
+      WideCharToMultiByte(CP_UTF8, 0, word.data(), units, spelled.data(), bytes, nullptr, nullptr);
     }
     names.push_back({spelled});
   }
@@ -325,18 +345,7 @@ std::vector<SystemName> command_line_names(int, char**) {
   return names;
 }
 
-std::string shown_name(const SystemName& name) {
-  std::wstring wide = widened(name.spelled, CP_UTF8, 0);
-  if (wide.empty()) return {};
-  // No look-alikes: a character without a form in code page 932 is shown as '?'.
-  int bytes = WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                  nullptr, 0, "?", nullptr);
-  if (bytes <= 0) return {};
-  std::string shown(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), shown.data(),
-                      bytes, "?", nullptr);
-  return shown;
-}
+std::string shown_name(const SystemName& name) { return narrowed(widened(name.spelled, CP_UTF8, 0)); }
 
 bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
   if (name.spelled.find('\0') != std::string::npos) {
