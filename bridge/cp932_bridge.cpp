@@ -3,14 +3,19 @@
 // Runs a console program that talks in code page 932 (Shift_JIS) on a
 // pseudo-terminal and shows what it writes on a UTF-8 terminal. Output is
 // converted as it arrives, so a prompt is on screen as soon as the program has
-// written it; typed bytes go to the program unchanged.
+// written it.
 //
 // On a terminal, the terminal is put in raw mode for the run and the
 // program's pseudo-terminal takes over its settings, so line editing, echo,
 // Ctrl-C and Ctrl-D work as the program would see them on a terminal of its
-// own; the window size follows the real one.
+// own; the window size follows the real one. What the user types is UTF-8
+// and reaches the program in code page 932; a character that has no form
+// there is refused with the terminal bell. The program's terminal counts
+// bytes, not UTF-8 characters, when it erases: in code page 932 a
+// character's bytes are its columns, so Backspace takes back one column.
 //
-// With a pipe or file as input, the program's terminal neither echoes nor
+// With a pipe or file as input, the input is taken as the program's own
+// bytes and passed unchanged; the program's terminal neither echoes nor
 // changes line ends or output bytes, and once the input has ended every read
 // of the program sees the end of input (the terminal's EOF character is sent
 // each time its input queue runs empty), as it would reading a file.
@@ -35,7 +40,6 @@
 #include <libutil.h>
 #endif
 
-#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -46,16 +50,19 @@
 #include <system_error>
 
 #include "bridge/cp932_stream.h"
+#include "bridge/utf8_to_cp932.h"
 
 namespace {
 
 using sd::bridge::Cp932ToUtf8;
+using sd::bridge::Utf8ToCp932;
 
 constexpr int kOwnFailure = 125;
 constexpr std::size_t kChunk = 4096;
 constexpr int kReadsPerTurn = 16;      // output reads before input gets a turn
 constexpr int kEndCheckMs = 20;        // how often an ended input is offered again
 constexpr int kStragglerWaitMs = 200;  // output wait once the program has ended
+constexpr char kBell = '\a';
 constexpr int kWriteRetryMs = 20;      // input write retried when the terminal stays full
 
 int signal_pipe[2] = {-1, -1};
@@ -215,12 +222,13 @@ bool write_fully(int fd, const char* data, std::size_t size) {
 
 class Bridge {
  public:
-  Bridge(int master, pid_t child, UserTerminal& terminal, Cp932ToUtf8& decoder)
+  Bridge(int master, pid_t child, UserTerminal& terminal, Cp932ToUtf8& decoder, Utf8ToCp932& encoder)
       : master_(master),
         child_(child),
         terminal_(terminal),
         typed_(terminal.present()),
-        decoder_(decoder) {
+        decoder_(decoder),
+        encoder_(encoder) {
     char name[256];
     if (ptsname_r(master_, name, sizeof name) == 0) slave_name_ = name;
   }
@@ -236,6 +244,7 @@ class Bridge {
   bool show_output();  // false once the terminal side is closed
   void show(const char* data, std::size_t size);
   void take_input();
+  void ring_bell();
   void pass_input();
   void offer_end_of_input();
   int input_queue_state();  // 1 input waiting, 0 none, -1 unknown
@@ -248,14 +257,14 @@ class Bridge {
   Cp932ToUtf8& decoder_;
   std::string converted_;
   bool output_refused_ = false;
+  Utf8ToCp932& encoder_;  // typed input only
 
   bool master_open_ = true;
   bool child_ended_ = false;
   int status_ = 0;
 
   bool input_open_ = true;
-  std::array<char, kChunk> pending_{};
-  std::size_t pending_size_ = 0;
+  std::string pending_;  // input for the program, at most about kChunk bytes
   bool end_sent_once_ = false;
   std::string slave_name_;
 };
@@ -263,9 +272,9 @@ class Bridge {
 int Bridge::run() {
   terminal_.make_raw();
   while (master_open_) {
-    bool writing = pending_size_ > 0 && !child_ended_;
-    bool reading = input_open_ && !child_ended_ && pending_size_ < pending_.size();
-    bool ending = !typed_ && !input_open_ && pending_size_ == 0 && !child_ended_;
+    bool writing = !pending_.empty() && !child_ended_;
+    bool reading = input_open_ && !child_ended_ && pending_.size() < kChunk;
+    bool ending = !typed_ && !input_open_ && pending_.empty() && !child_ended_;
     pollfd fds[3] = {
         {signal_pipe[0], POLLIN, 0},
         {master_, static_cast<short>(POLLIN | (writing ? POLLOUT : 0)), 0},
@@ -388,35 +397,43 @@ void Bridge::show(const char* data, std::size_t size) {
 }
 
 void Bridge::take_input() {
-  std::size_t room = pending_.size() - pending_size_;
-  if (room == 0) return;
-  ssize_t n = read(STDIN_FILENO, pending_.data() + pending_size_, room);
+  if (pending_.size() >= kChunk) return;
+  char buffer[kChunk];
+  ssize_t n = read(STDIN_FILENO, buffer, kChunk - pending_.size());
   if (n > 0) {
-    pending_size_ += static_cast<std::size_t>(n);
+    std::string_view bytes(buffer, static_cast<std::size_t>(n));
+    if (!typed_) {
+      pending_.append(bytes);
+    } else if (encoder_.convert(bytes, pending_) != 0) {
+      ring_bell();
+    }
     pass_input();
     return;
   }
   if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return;
   input_open_ = false;
+  if (typed_ && encoder_.finish() != 0) ring_bell();
   // A terminal that ends its input has gone away: the program hears the hangup.
   if (typed_) forward(SIGHUP);
 }
 
 void Bridge::pass_input() {
-  while (pending_size_ > 0) {
-    ssize_t n = write(master_, pending_.data(), pending_size_);
+  while (!pending_.empty()) {
+    ssize_t n = write(master_, pending_.data(), pending_.size());
     if (n > 0) {
-      auto taken = static_cast<std::size_t>(n);
-      std::memmove(pending_.data(), pending_.data() + taken, pending_size_ - taken);
-      pending_size_ -= taken;
+      pending_.erase(0, static_cast<std::size_t>(n));
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // poll says when
-    pending_size_ = 0;  // the terminal refuses input: nobody can read it
+    pending_.clear();  // the terminal refuses input: nobody can read it
     return;
   }
 }
+
+// A typed character that the program could not read: the user hears it
+// instead of seeing it.
+void Bridge::ring_bell() { show(&kBell, 1); }
 
 // The input has ended and all of it is with the program. In canonical mode the
 // EOF character ends a line cut short, or on its own makes one read give 0
@@ -454,7 +471,8 @@ int Bridge::input_queue_state() {
 int usage(int status) {
   say("usage: cp932-bridge PROGRAM [ARGS...]\n"
       "Runs PROGRAM on a pseudo-terminal, shows its code page 932 output as UTF-8\n"
-      "and passes input to it unchanged.");
+      "and passes typed UTF-8 input to it in code page 932 (input from a pipe or\n"
+      "file unchanged).");
   return status;
 }
 
@@ -479,12 +497,18 @@ int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);  // a closed output is a refused write
 
   try {
-    Cp932ToUtf8 decoder;  // before the program starts: without it there is nothing to do
+    // Before the program starts: without them there is nothing to do.
+    Cp932ToUtf8 decoder;
+    Utf8ToCp932 encoder;
     UserTerminal terminal(isatty(STDIN_FILENO) != 0);
     winsize size{};
     bool sized = window_size(size);
     termios settings = terminal.saved();
     bool set = terminal.present() || unattended_settings(settings);
+#ifdef IUTF8
+    // The program's bytes are code page 932: Backspace erases one byte, one column.
+    settings.c_iflag &= ~static_cast<tcflag_t>(IUTF8);
+#endif
     // Until the program runs, the handled signals wait: the new process
     // must not take them with the bridge's handlers, and input sent before
     // the terminal is the program's own would lose its Ctrl-C.
@@ -522,7 +546,7 @@ int main(int argc, char** argv) {
     }
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    Bridge bridge(master, child, terminal, decoder);
+    Bridge bridge(master, child, terminal, decoder, encoder);
     int status = bridge.run();
     close(master);
     return status;

@@ -1,11 +1,22 @@
+#include <vector>
+
+#include "driver/command_run.h"
 #include "driver/score_dist.h"
 #include "records/statements.h"
 #include "textio/platform.h"
 #include "textio/units.h"
 
-int main() {
+// Without arguments, the dialogue; with them, the command-line mode.
+int main(int argc, char** argv) {
   sd::sys::prepare_process();
   sd::start_units(sd::kProgramSourceName);
-  sd::make_distribution();
-  sd::end_run(0);
+  const std::vector<sd::sys::SystemName> arguments = sd::sys::command_line_names(argc, argv);
+  if (arguments.empty()) {
+    sd::make_distribution();
+    sd::end_run(0);
+  }
+  const int status = sd::run_command_line(arguments);
+  // A failing run waits in end_run already.
+  if (status == 0) sd::sys::keep_window_open();
+  sd::end_run(status);
 }

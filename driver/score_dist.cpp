@@ -70,9 +70,10 @@ void make_distribution() {
   const BlockRange range = ask_block_range(summary.top);
   tabulate_blocks(BlockTable(scores, deviations, summary, range));
   write_histogram(score_histogram(scores, summary));
-  // The report goes out before the console says it is saved, so that a refused
-  // write can never follow that message.
-  write_out_unit(report_unit, statement::report_write_out);
+  // The report goes out and is closed before the console says it is saved, so
+  // that a refused write can never follow that message and no other program
+  // finds it held open while the program waits for Return.
+  close_unit(report_unit, statement::report_write_out);
   say_saved_and_wait(names.report_file);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "textio/platform.h"
+#include "textio/platform_errno.h"
 
 namespace sd::memory {
 
@@ -49,18 +50,9 @@ namespace sd::sys {
 
 using memory::the_world;
 
-ErrorKind kind_of(Error error) {
-  switch (error.code) {
-    case ENOENT: return ErrorKind::not_found;
-    case EACCES:
-    case EPERM: return ErrorKind::permission;
-    case EROFS: return ErrorKind::read_only_file_system;
-    case EISDIR: return ErrorKind::is_directory;
-    default: return ErrorKind::other;
-  }
-}
+ErrorKind kind_of(Error error) { return errno_kind(error.code); }
 
-std::string describe(Error error) { return std::strerror(error.code); }
+std::string describe(Error error) { return errno_description(error.code); }
 
 Error name_too_long() { return Error{ENAMETOOLONG}; }
 
@@ -106,6 +98,21 @@ bool open_file(const std::string& name, Access access, bool create, Handle& out,
   out = memory::kFirstFile + static_cast<Handle>(memory::open_files.size() - 1);
   return true;
 }
+
+// Names from the command line are held as they are given and shown so.
+std::vector<SystemName> command_line_names(int argc, char** argv) {
+  std::vector<SystemName> names;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) names.push_back({argv[i]});
+  return names;
+}
+
+std::string shown_name(const SystemName& name) { return name.spelled; }
+
+bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
+  return open_file(name.spelled, access, create, out, error);
+}
+
+bool names_same_system_file(const SystemName& name, Handle handle) { return names_same_file(name.spelled, handle); }
 
 bool is_regular_file(Handle handle) {
   if (handle == standard_output()) return the_world.output_is_regular_file;
@@ -260,5 +267,16 @@ bool same_file(const std::string& a, const std::string& b) {
 unsigned long process_number() { return 1; }
 
 bool console_wants_utf8() { return the_world.console_utf8; }
+
+bool write_console_text(Handle handle, std::string_view cp932, Error& error) {
+  return write_all(handle, cp932.data(), cp932.size(), error);
+}
+
+std::size_t own_name_start(const SystemName& name) {
+  const std::size_t slash = name.spelled.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+void keep_window_open() {}
 
 }  // namespace sd::sys

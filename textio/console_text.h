@@ -1,15 +1,27 @@
-// The command-line mode's console lines for a console that shows UTF-8: the
-// program's code page 932 texts turned into UTF-8 as they are written.
+// Code page 932 text on its way to a console that takes whole characters
+// (the Windows console takes UTF-16): the text arrives in pieces, and a
+// double-byte character cut between two pieces is held until its second
+// byte comes. Portable, so that it is tested where the tests run.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace sd {
+namespace sd::sys {
 
-// ASCII stays as it is, the single-byte katakana and the double-byte
-// characters of the program's texts become their UTF-8 forms, and every
-// other byte or pair becomes U+FFFD.
-std::string cp932_to_utf8(std::string_view cp932);
+// True for a byte that opens a double-byte character of code page 932.
+bool is_cp932_lead(unsigned char byte);
 
-}  // namespace sd
+class Cp932Pieces {
+ public:
+  // Appends to `whole` the held byte and the bytes of `piece` up to the last
+  // complete character; a lead byte at the very end is held.
+  void take(std::string_view piece, std::string& whole);
+  bool holding() const { return holding_; }
+
+ private:
+  char held_ = 0;
+  bool holding_ = false;
+};
+
+}  // namespace sd::sys

@@ -1,11 +1,17 @@
 // The operating system behind the units: byte streams, files and the process.
 // Everything the program asks of the system goes through these calls, so
 // building for another system means replacing platform_posix.cpp alone.
+//
+// The program speaks code page 932: file names arrive here as the user typed
+// them, and each layer spells them as its system names files, so the same
+// typed name means the same file on every system.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace sd::sys {
 
@@ -16,7 +22,8 @@ struct Error {
   int code = 0;
 };
 
-enum class ErrorKind { not_found, permission, read_only_file_system, is_directory, other };
+// in_use: another program holds the file open and will not share it (Windows).
+enum class ErrorKind { not_found, permission, read_only_file_system, is_directory, in_use, other };
 
 enum class Access { read_write, read, write };
 
@@ -32,9 +39,30 @@ Handle standard_input();
 Handle standard_output();
 Handle standard_error();
 
-// Opens `name` in byte mode; `create` makes a missing file, readable and
-// writable by its owner, and never empties an existing one.
+// Opens `name` (code page 932) in byte mode; `create` makes a missing file,
+// readable and writable by its owner, and never empties an existing one. A
+// file that `create` makes is spelled as the last existing file was found.
 bool open_file(const std::string& name, Access access, bool create, Handle& out, Error& error);
+
+// A name as the system gave it to the program (a command-line argument), in
+// the system's own spelling, so that exactly that file is opened: on POSIX
+// systems its bytes, on Windows its UTF-16 text carried as UTF-8. A dot is
+// the byte '.' in both, so a report name is made from it as from a typed one.
+struct SystemName {
+  std::string spelled;
+};
+
+// The command-line arguments after the program's own name. Windows takes
+// them from the wide command line and does not look at `argv`.
+std::vector<SystemName> command_line_names(int argc, char** argv);
+// The name for the console and the report: code page 932, each character
+// without a form there shown as '?'. On POSIX systems a name that is no UTF-8
+// is shown as its bytes.
+std::string shown_name(const SystemName& name);
+// As open_file and names_same_file, for a name in the system's spelling: no
+// other spelling is tried.
+bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error);
+bool names_same_system_file(const SystemName& name, Handle handle);
 
 bool is_regular_file(Handle handle);
 bool is_empty_file(Handle handle);
@@ -49,9 +77,13 @@ bool cut_file(Handle handle, std::uint64_t size, Error& error);
 bool close_file(Handle handle, Error& error);
 
 [[noreturn]] void exit_process(int status);
+// Where the program has a console window of its own that would close with it
+// (Windows, started from Explorer), waits for Return; elsewhere nothing.
+void keep_window_open();
 
 // Files that replace others only when complete: written under a temporary
-// name beside the target, then renamed over it.
+// name beside the target, then renamed over it. These names are in the
+// system's own spelling (SystemName::spelled).
 
 // Creates `name` as a new, empty file open for writing, refused when anything
 // of that name exists, so that a temporary name never replaces a file.
@@ -69,5 +101,13 @@ unsigned long process_number();
 
 // True when the console shows UTF-8 rather than code page 932.
 bool console_wants_utf8();
+// Writes code page 932 text meant for a person at the console: as UTF-8 where
+// the console shows UTF-8, otherwise as it is (a Windows console gets it in
+// UTF-16 through write_all).
+bool write_console_text(Handle handle, std::string_view cp932, Error& error);
+
+// Where a file's own name begins in a name in the system's spelling: after
+// its folders (and on Windows its drive).
+std::size_t own_name_start(const SystemName& name);
 
 }  // namespace sd::sys

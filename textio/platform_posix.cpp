@@ -1,16 +1,23 @@
+// The platform layer on POSIX systems. Names come from the program in code
+// page 932; the system names files in UTF-8 today, so a name with a UTF-8
+// spelling is looked up in it first and by its bytes as typed after that.
 #include <cerrno>
 #include <cfenv>
-#include <clocale>
 #include <csignal>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iconv.h>
 #include <langinfo.h>
 #include <strings.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "textio/console_text.h"
 #include "textio/platform.h"
+#include "textio/platform_errno.h"
 
 namespace sd::sys {
 
@@ -18,29 +25,89 @@ namespace {
 
 int fd(Handle handle) { return static_cast<int>(handle); }
 
+// How a name that has two spellings is given to the system: decided by the
+// lookup of an existing file and followed by the files created after it, so
+// the report lies beside its data file in the same spelling.
+enum class Spelling { utf8, as_typed };
+Spelling found_spelling = Spelling::utf8;
+
+// Whether `text` converts as a whole from one encoding to another; the result
+// is appended to `out` when given. Short texts only (names).
+bool converts(std::string_view text, const char* to_code, const char* from_code, std::string* out) {
+  iconv_t cd = iconv_open(to_code, from_code);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string converted(text.size() * 4 + 4, '\0');  // UTF-32 is the widest asked for
+  // iconv takes a non-const input pointer but never writes through it.
+  char* in = const_cast<char*>(text.data());
+  std::size_t in_left = text.size();
+  char* to = converted.data();
+  std::size_t to_left = converted.size();
+  std::size_t result = iconv(cd, &in, &in_left, &to, &to_left);
+  iconv_close(cd);
+  if (result == static_cast<std::size_t>(-1) || in_left != 0) return false;
+  if (out != nullptr) out->append(converted.data(), converted.size() - to_left);
+  return true;
+}
+
+// The UTF-8 spelling of a code page 932 name; empty when the name is ASCII
+// (one spelling only) or no valid code page 932 (used as typed).
+std::string utf8_spelling(const std::string& name) {
+  bool ascii = true;
+  for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  std::string spelled;
+  if (ascii || !converts(name, "UTF-8", "CP932", &spelled)) return {};
+  return spelled;
+}
+
+// The name the system is given for a file that an open creates (or for
+// comparing a name with an open file): the spelling of the last file found.
+std::string spelling_for_creating(const std::string& name) {
+  if (found_spelling == Spelling::as_typed) return name;
+  std::string spelled = utf8_spelling(name);
+  return spelled.empty() ? name : spelled;
+}
+
+bool open_spelled(const std::string& system_name, Access access, bool create, Handle& out, Error& error) {
+  int flags = O_CLOEXEC | O_NOCTTY;
+  switch (access) {
+    case Access::read_write: flags |= O_RDWR; break;
+    case Access::read: flags |= O_RDONLY; break;
+    case Access::write: flags |= O_WRONLY; break;
+  }
+  if (create) flags |= O_CREAT;
+  int result;
+  do {
+    // A new file's permissions come from the user's umask, as with any other program.
+    result = ::open(system_name.c_str(), flags, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) {
+    error.code = errno;
+    return false;
+  }
+  // A named pipe held for reading and writing would count the program among
+  // its writers, so its input would never end. One that is read keeps its
+  // reading end alone, opened while the first handle still counts as a
+  // writer: the open cannot block, and nothing written so far is lost.
+  struct stat st;
+  if (access == Access::read_write && !create && ::fstat(result, &st) == 0 && S_ISFIFO(st.st_mode)) {
+    int reading;
+    do {
+      reading = ::open(system_name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (reading < 0 && errno == EINTR);
+    if (reading >= 0) {
+      ::close(result);
+      result = reading;
+    }
+  }
+  out = result;
+  return true;
+}
+
 }  // namespace
 
-ErrorKind kind_of(Error error) {
-  switch (error.code) {
-    case ENOENT: return ErrorKind::not_found;
-    case EACCES:
-    case EPERM: return ErrorKind::permission;
-    case EROFS: return ErrorKind::read_only_file_system;
-    case EISDIR: return ErrorKind::is_directory;
-    default: return ErrorKind::other;
-  }
-}
+ErrorKind kind_of(Error error) { return errno_kind(error.code); }
 
-std::string describe(Error error) {
-  char buffer[256];
-  // The GNU form returns the text; the XSI form fills the buffer.
-  auto result = strerror_r(error.code, buffer, sizeof buffer);
-  if constexpr (std::is_same_v<decltype(result), char*>) {
-    return result;
-  } else {
-    return result == 0 ? buffer : "Unknown error " + std::to_string(error.code);
-  }
-}
+std::string describe(Error error) { return errno_description(error.code); }
 
 Error name_too_long() { return Error{ENAMETOOLONG}; }
 
@@ -68,39 +135,54 @@ bool open_file(const std::string& name, Access access, bool create, Handle& out,
     error.code = ENOENT;
     return false;
   }
-  int flags = O_CLOEXEC | O_NOCTTY;
-  switch (access) {
-    case Access::read_write: flags |= O_RDWR; break;
-    case Access::read: flags |= O_RDONLY; break;
-    case Access::write: flags |= O_WRONLY; break;
+  if (create) return open_spelled(spelling_for_creating(name), access, create, out, error);
+  std::string spelled = utf8_spelling(name);
+  if (spelled.empty()) return open_spelled(name, access, create, out, error);
+  // Only a name that no file of the UTF-8 spelling answers is tried as typed.
+  if (open_spelled(spelled, access, create, out, error)) {
+    found_spelling = Spelling::utf8;
+    return true;
   }
-  if (create) flags |= O_CREAT;
-  int result;
-  do {
-    // A new file's permissions come from the user's umask, as with any other program.
-    result = ::open(name.c_str(), flags, S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH);
-  } while (result < 0 && errno == EINTR);
-  if (result < 0) {
-    error.code = errno;
+  if (error.code != ENOENT) return false;
+  if (!open_spelled(name, access, create, out, error)) return false;
+  found_spelling = Spelling::as_typed;
+  return true;
+}
+
+std::vector<SystemName> command_line_names(int argc, char** argv) {
+  std::vector<SystemName> names;
+  for (int i = 1; i < argc && argv[i] != nullptr; ++i) names.push_back({argv[i]});
+  return names;
+}
+
+std::string shown_name(const SystemName& name) {
+  // A name that is no UTF-8 was never spelled for showing: its bytes as they are.
+  if (!converts(name.spelled, "UTF-32LE", "UTF-8", nullptr)) return name.spelled;
+  std::string shown;
+  std::string_view rest = name.spelled;
+  while (!rest.empty()) {
+    auto lead = static_cast<unsigned char>(rest.front());
+    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    std::string_view character = rest.substr(0, length);
+    if (!converts(character, "CP932", "UTF-8", &shown)) shown += '?';
+    rest.remove_prefix(character.size());
+  }
+  return shown;
+}
+
+bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
+  if (name.spelled.find('\0') != std::string::npos) {
+    error.code = ENOENT;
     return false;
   }
-  // A named pipe held for reading and writing would count the program among
-  // its writers, so its input would never end. One that is read keeps its
-  // reading end alone, opened while the first handle still counts as a
-  // writer: the open cannot block, and nothing written so far is lost.
-  struct stat st;
-  if (access == Access::read_write && !create && ::fstat(result, &st) == 0 && S_ISFIFO(st.st_mode)) {
-    int reading;
-    do {
-      reading = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (reading < 0 && errno == EINTR);
-    if (reading >= 0) {
-      ::close(result);
-      result = reading;
-    }
-  }
-  out = result;
-  return true;
+  return open_spelled(name.spelled, access, create, out, error);
+}
+
+bool names_same_system_file(const SystemName& name, Handle handle) {
+  struct stat by_name, by_handle;
+  if (name.spelled.find('\0') != std::string::npos) return false;
+  return ::stat(name.spelled.c_str(), &by_name) == 0 && ::fstat(fd(handle), &by_handle) == 0 &&
+         by_name.st_dev == by_handle.st_dev && by_name.st_ino == by_handle.st_ino;
 }
 
 bool is_regular_file(Handle handle) {
@@ -114,8 +196,11 @@ bool is_empty_file(Handle handle) {
 }
 
 bool names_same_file(const std::string& name, Handle handle) {
+  if (name.find('\0') != std::string::npos) return false;
+  // The program asks before it creates a file: the name in the spelling it will create.
+  std::string system_name = spelling_for_creating(name);
   struct stat by_name, by_handle;
-  return name.find('\0') == std::string::npos && ::stat(name.c_str(), &by_name) == 0 && ::fstat(fd(handle), &by_handle) == 0 &&
+  return ::stat(system_name.c_str(), &by_name) == 0 && ::fstat(fd(handle), &by_handle) == 0 &&
          by_name.st_dev == by_handle.st_dev && by_name.st_ino == by_handle.st_ino;
 }
 
@@ -234,5 +319,24 @@ bool console_wants_utf8() {
   std::setlocale(LC_CTYPE, saved.c_str());
   return utf8;
 }
+
+bool write_console_text(Handle handle, std::string_view cp932, Error& error) {
+  if (!console_wants_utf8()) return write_all(handle, cp932.data(), cp932.size(), error);
+  std::string shown;
+  for (std::size_t at = 0; at < cp932.size();) {
+    const bool pair = is_cp932_lead(static_cast<unsigned char>(cp932[at])) && at + 1 < cp932.size();
+    const std::string_view character = cp932.substr(at, pair ? 2 : 1);
+    if (!converts(character, "UTF-8", "CP932", &shown)) shown += "\xEF\xBF\xBD";  // U+FFFD
+    at += character.size();
+  }
+  return write_all(handle, shown.data(), shown.size(), error);
+}
+
+std::size_t own_name_start(const SystemName& name) {
+  const std::size_t slash = name.spelled.rfind('/');
+  return slash == std::string::npos ? 0 : slash + 1;
+}
+
+void keep_window_open() {}
 
 }  // namespace sd::sys

@@ -1,15 +1,21 @@
 // The platform layer on Windows: Win32 handles throughout, so no C runtime
 // stream sits between the program and the system and nothing translates
-// line ends. File names are passed as bytes in the ANSI code page.
+// line ends. The program's code page 932 is translated here, whatever code
+// pages the system and its console are set to: file names go to the wide
+// API, and a console is written and read in UTF-16. Pipes and files carry
+// the bytes unchanged.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cfenv>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "textio/console_text.h"
 #include "textio/platform.h"
 
 namespace sd::sys {
@@ -21,14 +27,35 @@ namespace {
 constexpr DWORD kIsDirectory = ERROR_DIRECTORY;
 // The longest name of one directory entry, in UTF-16 units.
 constexpr std::size_t kLongestComponent = 255;
+constexpr UINT kProgramCodePage = 932;
+// ERROR_DISK_QUOTA_EXCEEDED, which not every set of headers names.
+constexpr DWORD kDiskQuotaExceeded = 1295;
+// Console text is converted in pieces of this many UTF-16 units.
+constexpr DWORD kConsoleChunk = 4096;
 
 HANDLE win(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 Handle ours(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
 
 Error last_error() { return Error{static_cast<int>(GetLastError())}; }
 
-bool is_directory_name(const std::string& name) {
-  DWORD attributes = GetFileAttributesA(name.c_str());
+std::wstring widened(std::string_view text, UINT code_page, DWORD flags) {
+  if (text.empty()) return {};
+  int units = MultiByteToWideChar(code_page, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (units <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(code_page, flags, text.data(), static_cast<int>(text.size()), wide.data(), units);
+  return wide;
+}
+
+// A name as the system spells it: code page 932 read as such; bytes that are
+// no code page 932 as the system would read them itself.
+std::wstring system_name(std::string_view name) {
+  std::wstring wide = widened(name, kProgramCodePage, MB_ERR_INVALID_CHARS);
+  return wide.empty() ? widened(name, CP_ACP, 0) : wide;
+}
+
+bool is_directory_name(const std::wstring& name) {
+  DWORD attributes = GetFileAttributesW(name.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -40,20 +67,16 @@ bool impossible_name(const std::string& name, Error& error) {
     error.code = ERROR_FILE_NOT_FOUND;
     return true;
   }
-  std::string_view rest = name;
-  while (!rest.empty()) {
-    std::size_t slash = rest.find_first_of("\\/");
-    std::string_view part = rest.substr(0, slash);
-    if (part.size() > kLongestComponent) {
-      // Double-byte characters count once: measure the entry as the system will.
-      int units = MultiByteToWideChar(CP_ACP, 0, part.data(), static_cast<int>(part.size()), nullptr, 0);
-      if (units <= 0 || static_cast<std::size_t>(units) > kLongestComponent) {
-        error.code = ERROR_FILENAME_EXCED_RANGE;
-        return true;
-      }
+  // Measured as the system will see it, after the conversion: a double-byte
+  // character counts once, and its second byte may be that of a backslash.
+  std::wstring wide = system_name(name);
+  std::size_t part = 0;
+  for (wchar_t c : wide) {
+    part = (c == L'\\' || c == L'/') ? 0 : part + 1;
+    if (part > kLongestComponent) {
+      error.code = ERROR_FILENAME_EXCED_RANGE;
+      return true;
     }
-    if (slash == std::string_view::npos) break;
-    rest.remove_prefix(slash + 1);
   }
   return false;
 }
@@ -62,13 +85,33 @@ bool identity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
   return GetFileInformationByHandle(handle, &info) != 0;
 }
 
+// The program's code page 932 form of UTF-16 text; characters without a form
+// there are shown as '?'.
+std::string narrowed(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  int bytes = WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                  nullptr, 0, "?", nullptr);
+  if (bytes <= 0) return {};
+  std::string narrow(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), narrow.data(),
+                      bytes, "?", nullptr);
+  return narrow;
+}
+
+// The system's own text for an error the program does not name itself: in
+// English, as the program's other error texts, where the system has it, and
+// in code page 932 like everything else the program writes.
 std::string system_message(DWORD code) {
-  char* text = nullptr;
-  DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
   std::string message;
-  if (length > 0 && text != nullptr) message.assign(text, length);
-  if (text != nullptr) LocalFree(text);
+  for (DWORD language : {static_cast<DWORD>(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)), DWORD{0}}) {
+    wchar_t* text = nullptr;
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                      FORMAT_MESSAGE_IGNORE_INSERTS,
+                                  nullptr, code, language, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    if (length > 0 && text != nullptr) message = narrowed(std::wstring_view(text, length));
+    if (text != nullptr) LocalFree(text);
+    if (!message.empty()) break;
+  }
   // The system ends its texts with a line end; the failure report has its own.
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
     message.pop_back();
@@ -76,20 +119,135 @@ std::string system_message(DWORD code) {
   return message;
 }
 
+bool open_wide(const std::wstring& name, Access access, bool create, Handle& out, Error& error) {
+  DWORD desired = 0;
+  switch (access) {
+    case Access::read_write: desired = GENERIC_READ | GENERIC_WRITE; break;
+    case Access::read: desired = GENERIC_READ; break;
+    case Access::write: desired = GENERIC_WRITE; break;
+  }
+  if (name.empty()) {
+    error.code = ERROR_FILE_NOT_FOUND;
+    return false;
+  }
+  // Others may read, write and rename the file meanwhile, as on any other system.
+  HANDLE handle = CreateFileW(name.c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = last_error();
+    if (static_cast<DWORD>(error.code) == ERROR_ACCESS_DENIED && is_directory_name(name)) error.code = kIsDirectory;
+    return false;
+  }
+  out = ours(handle);
+  return true;
+}
+
+bool same_file(const std::wstring& name, Handle handle) {
+  if (name.empty()) return false;
+  // Opened for no access at all, only to ask for its identity.
+  HANDLE by_name = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (by_name == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION a, b;
+  bool same = identity(by_name, a) && identity(win(handle), b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+              a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  CloseHandle(by_name);
+  return same;
+}
+
+// Standard handles put in place of ones the process did not have.
+HANDLE placeholders[3] = {nullptr, nullptr, nullptr};
+
+bool is_placeholder(HANDLE handle) {
+  for (HANDLE p : placeholders)
+    if (p != nullptr && p == handle) return true;
+  return false;
+}
+
+// The one decision between the two ways of carrying text: a console gets
+// whole characters in UTF-16, anything else the bytes as they are.
+bool is_console(HANDLE handle) {
+  DWORD mode;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Output consoles: a character cut between two writes waits for its second byte.
+Cp932Pieces console_output_pieces[2];
+
+Cp932Pieces& pieces_for(HANDLE handle) {
+  return console_output_pieces[handle == GetStdHandle(STD_ERROR_HANDLE) ? 1 : 0];
+}
+
+bool write_console(HANDLE handle, const char* data, std::size_t size, Error& error) {
+  std::string whole;
+  pieces_for(handle).take(std::string_view(data, size), whole);
+  std::wstring wide = widened(whole, kProgramCodePage, 0);
+  std::size_t at = 0;
+  while (at < wide.size()) {
+    DWORD chunk = wide.size() - at > kConsoleChunk ? kConsoleChunk : static_cast<DWORD>(wide.size() - at);
+    DWORD done = 0;
+    if (!WriteConsoleW(handle, wide.data() + at, chunk, &done, nullptr)) {
+      error = last_error();
+      return false;
+    }
+    if (done == 0) {
+      error.code = ERROR_DISK_FULL;  // no progress and no error, as for a file
+      return false;
+    }
+    at += done;
+  }
+  return true;
+}
+
+// Console input, read as UTF-16 and turned into code page 932; what a read
+// could not take waits for the next.
+std::string console_input;
+std::size_t console_input_taken = 0;
+
+long read_console(HANDLE handle, char* data, std::size_t size, Error& error) {
+  if (console_input_taken == console_input.size()) {
+    wchar_t wide[kConsoleChunk];
+    DWORD got = 0;
+    if (!ReadConsoleW(handle, wide, kConsoleChunk, &got, nullptr)) {
+      error = last_error();
+      return -1;
+    }
+    // Ctrl+Z at the start of a line ends the input, as it does for a byte read.
+    if (got == 0 || wide[0] == L'\x1a') return 0;
+    // No look-alikes: a typed character without a form becomes a "?", never another name.
+    int bytes = WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(got), nullptr, 0,
+                                    nullptr, nullptr);
+    console_input.assign(bytes > 0 ? static_cast<std::size_t>(bytes) : 0, '\0');
+    if (bytes > 0)
+      WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide, static_cast<int>(got), console_input.data(),
+                          bytes, nullptr, nullptr);
+    console_input_taken = 0;
+  }
+  std::size_t n = console_input.size() - console_input_taken;
+  if (n > size) n = size;
+  console_input.copy(data, n, console_input_taken);
+  console_input_taken += n;
+  return static_cast<long>(n);
+}
+
 }  // namespace
 
 ErrorKind kind_of(Error error) {
   switch (static_cast<DWORD>(error.code)) {
+    // Names that no file has: on other systems simply a missing file.
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
       return ErrorKind::not_found;
     case ERROR_ACCESS_DENIED:
-    // A file that another program holds open without letting others write
-    // (a spreadsheet that shows it) may still be read: the open falls back
-    // as for a file without write permission.
+      return ErrorKind::permission;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return ErrorKind::permission;
+      return ErrorKind::in_use;
     case ERROR_WRITE_PROTECT:
       return ErrorKind::read_only_file_system;
     case kIsDirectory:
@@ -104,8 +262,18 @@ std::string describe(Error error) {
   // system; the rest in the system's own words.
   switch (static_cast<DWORD>(error.code)) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return "No such file or directory";
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME: return "No such file or directory";
     case ERROR_ACCESS_DENIED: return "Permission denied";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return "The file is open in another program";
+    case ERROR_NOT_READY: return "No medium found";
+    case kDiskQuotaExceeded:
+    case ERROR_NOT_ENOUGH_QUOTA: return "Disk quota exceeded";
     case ERROR_WRITE_PROTECT: return "Read-only file system";
     case kIsDirectory: return "Is a directory";
     case ERROR_FILENAME_EXCED_RANGE: return "File name too long";
@@ -126,6 +294,23 @@ void prepare_process() {
   // No message boxes from the system (an empty drive, a missing disk): a
   // failing open is reported by the program.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // A standard handle that the process lacks would leave its place free for
+  // a file opened later, and a failure report could land in the data file.
+  // NUL holds the place, and every transfer through it is refused, as on
+  // other systems.
+  const DWORD streams[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+  for (int i = 0; i < 3; ++i) {
+    HANDLE handle = GetStdHandle(streams[i]);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) {
+      SetLastError(NO_ERROR);
+      if (GetFileType(handle) != FILE_TYPE_UNKNOWN || GetLastError() == NO_ERROR) continue;
+    }
+    HANDLE nul = CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (nul == INVALID_HANDLE_VALUE) continue;
+    placeholders[i] = nul;
+    SetStdHandle(streams[i], nul);
+  }
   std::fesetround(FE_TONEAREST);
   std::fenv_t saved;
   std::feholdexcept(&saved);  // clears the flags and masks every exception
@@ -137,22 +322,41 @@ Handle standard_error() { return ours(GetStdHandle(STD_ERROR_HANDLE)); }
 
 bool open_file(const std::string& name, Access access, bool create, Handle& out, Error& error) {
   if (impossible_name(name, error)) return false;
-  DWORD desired = 0;
-  switch (access) {
-    case Access::read_write: desired = GENERIC_READ | GENERIC_WRITE; break;
-    case Access::read: desired = GENERIC_READ; break;
-    case Access::write: desired = GENERIC_WRITE; break;
+  return open_wide(system_name(name), access, create, out, error);
+}
+
+std::vector<SystemName> command_line_names(int, char**) {
+  std::vector<SystemName> names;
+  int count = 0;
+  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (words == nullptr) return names;
+  for (int i = 1; i < count; ++i) {
+    std::wstring_view word = words[i];
+    std::string spelled;
+    const int units = static_cast<int>(word.size());
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, word.data(), units, nullptr, 0, nullptr, nullptr);
+    if (bytes > 0) {
+      spelled.assign(static_cast<std::size_t>(bytes), '\0');
+      WideCharToMultiByte(CP_UTF8, 0, word.data(), units, spelled.data(), bytes, nullptr, nullptr);
+    }
+    names.push_back({spelled});
   }
-  // Others may read, write and rename the file meanwhile, as on any other system.
-  HANDLE handle = CreateFileA(name.c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = last_error();
-    if (static_cast<DWORD>(error.code) == ERROR_ACCESS_DENIED && is_directory_name(name)) error.code = kIsDirectory;
+  LocalFree(words);
+  return names;
+}
+
+std::string shown_name(const SystemName& name) { return narrowed(widened(name.spelled, CP_UTF8, 0)); }
+
+bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
+  if (name.spelled.find('\0') != std::string::npos) {
+    error.code = ERROR_FILE_NOT_FOUND;
     return false;
   }
-  out = ours(handle);
-  return true;
+  return open_wide(widened(name.spelled, CP_UTF8, 0), access, create, out, error);
+}
+
+bool names_same_system_file(const SystemName& name, Handle handle) {
+  return name.spelled.find('\0') == std::string::npos && same_file(widened(name.spelled, CP_UTF8, 0), handle);
 }
 
 bool is_regular_file(Handle handle) { return GetFileType(win(handle)) == FILE_TYPE_DISK; }
@@ -164,19 +368,15 @@ bool is_empty_file(Handle handle) {
 
 bool names_same_file(const std::string& name, Handle handle) {
   Error ignored;
-  if (impossible_name(name, ignored)) return false;
-  // Opened for no access at all, only to ask for its identity.
-  HANDLE by_name = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (by_name == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION a, b;
-  bool same = identity(by_name, a) && identity(win(handle), b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-              a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
-  CloseHandle(by_name);
-  return same;
+  return !impossible_name(name, ignored) && same_file(system_name(name), handle);
 }
 
 long read_bytes(Handle handle, char* data, std::size_t size, Error& error) {
+  if (is_placeholder(win(handle))) {
+    error.code = ERROR_INVALID_HANDLE;
+    return -1;
+  }
+  if (is_console(win(handle))) return read_console(win(handle), data, size, error);
   DWORD wanted = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
   DWORD got = 0;
   if (ReadFile(win(handle), data, wanted, &got, nullptr)) return static_cast<long>(got);
@@ -188,6 +388,11 @@ long read_bytes(Handle handle, char* data, std::size_t size, Error& error) {
 }
 
 bool write_all(Handle handle, const char* data, std::size_t size, Error& error) {
+  if (is_placeholder(win(handle))) {
+    error.code = ERROR_INVALID_HANDLE;
+    return false;
+  }
+  if (is_console(win(handle))) return write_console(win(handle), data, size, error);
   while (size > 0) {
     DWORD chunk = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
     DWORD done = 0;
@@ -227,28 +432,43 @@ bool close_file(Handle handle, Error& error) {
   return true;
 }
 
-[[noreturn]] void exit_process(int status) {
-  // A run that fails in a console window of its own (the program was
-  // started from Explorer) would take its failure report with the window:
-  // the window stays until Return is pressed.
-  if (status != 0) {
-    DWORD processes[2];
-    HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode;
-    if (GetConsoleProcessList(processes, 2) == 1 && GetConsoleMode(in, &mode)) {
-      char line[256];
-      DWORD got;
-      FlushConsoleInputBuffer(in);
-      ReadFile(in, line, sizeof line, &got, nullptr);
-    }
+void keep_window_open() {
+  // A console window of the program's own (it was started from Explorer, or
+  // files were dropped onto its icon) would close with the program, taking its
+  // last lines: the window stays until Return is pressed.
+  DWORD processes[2];
+  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  DWORD mode;
+  if (GetConsoleProcessList(processes, 2) == 1 && GetConsoleMode(in, &mode)) {
+    char line[256];
+    DWORD got;
+    FlushConsoleInputBuffer(in);
+    ReadFile(in, line, sizeof line, &got, nullptr);
   }
+}
+
+[[noreturn]] void exit_process(int status) {
+  // A run that fails keeps its failure report readable.
+  if (status != 0) keep_window_open();
   ExitProcess(static_cast<UINT>(status));
 }
 
+// A name in the system's spelling: UTF-16 carried as UTF-8.
+std::wstring spelled_wide(const std::string& name, Error& error) {
+  if (name.find('\0') != std::string::npos) {
+    error.code = ERROR_FILE_NOT_FOUND;
+    return {};
+  }
+  std::wstring wide = widened(name, CP_UTF8, 0);
+  if (wide.empty()) error.code = ERROR_FILE_NOT_FOUND;
+  return wide;
+}
+
 bool create_new_file(const std::string& name, Handle& out, Error& error) {
-  if (impossible_name(name, error)) return false;
-  HANDLE handle = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const std::wstring wide = spelled_wide(name, error);
+  if (wide.empty()) return false;
+  HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error = last_error();
     return false;
@@ -262,8 +482,10 @@ bool is_name_taken(Error error) {
 }
 
 bool rename_file(const std::string& from, const std::string& to, Error& error) {
-  if (impossible_name(from, error) || impossible_name(to, error)) return false;
-  if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  const std::wstring wide_from = spelled_wide(from, error);
+  const std::wstring wide_to = spelled_wide(to, error);
+  if (wide_from.empty() || wide_to.empty()) return false;
+  if (!MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     error = last_error();
     return false;
   }
@@ -271,8 +493,9 @@ bool rename_file(const std::string& from, const std::string& to, Error& error) {
 }
 
 bool remove_file(const std::string& name, Error& error) {
-  if (impossible_name(name, error)) return false;
-  if (!DeleteFileA(name.c_str())) {
+  const std::wstring wide = spelled_wide(name, error);
+  if (wide.empty()) return false;
+  if (!DeleteFileW(wide.c_str())) {
     error = last_error();
     return false;
   }
@@ -281,12 +504,14 @@ bool remove_file(const std::string& name, Error& error) {
 
 bool same_file(const std::string& a, const std::string& b) {
   Error ignored;
-  if (impossible_name(a, ignored)) return false;
+  const std::wstring wide_a = spelled_wide(a, ignored);
+  const std::wstring wide_b = spelled_wide(b, ignored);
+  if (wide_a.empty() || wide_b.empty()) return false;
   // Opened for no access at all, only to ask for its identity.
-  HANDLE by_a = CreateFileA(a.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE by_a = CreateFileW(wide_a.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (by_a == INVALID_HANDLE_VALUE) return false;
-  const bool same = names_same_file(b, ours(by_a));
+  const bool same = same_file(wide_b, ours(by_a));
   CloseHandle(by_a);
   return same;
 }
@@ -294,5 +519,16 @@ bool same_file(const std::string& a, const std::string& b) {
 unsigned long process_number() { return GetCurrentProcessId(); }
 
 bool console_wants_utf8() { return GetConsoleOutputCP() == CP_UTF8; }
+
+bool write_console_text(Handle handle, std::string_view cp932, Error& error) {
+  return write_all(handle, cp932.data(), cp932.size(), error);
+}
+
+std::size_t own_name_start(const SystemName& name) {
+  const std::size_t separator = name.spelled.find_last_of("\\/");
+  if (separator != std::string::npos) return separator + 1;
+  // "C:1A.csv": a file in the drive's current folder.
+  return name.spelled.size() >= 2 && name.spelled[1] == ':' ? 2 : 0;
+}
 
 }  // namespace sd::sys

@@ -145,8 +145,11 @@ void open_unit(int unit, std::string_view name, int statement_line, bool for_wri
   sys::Error error;
   sys::Access access = sys::Access::read_write;
   bool opened = sys::open_file(prepared, access, for_writing, handle, error);
+  // A file that another program holds open without letting others write (a
+  // data file shown in a spreadsheet) may still be read; one to be written is refused.
   if (!opened && (sys::kind_of(error) == sys::ErrorKind::permission ||
-                  sys::kind_of(error) == sys::ErrorKind::read_only_file_system)) {
+                  sys::kind_of(error) == sys::ErrorKind::read_only_file_system ||
+                  (!for_writing && sys::kind_of(error) == sys::ErrorKind::in_use))) {
     access = sys::Access::read;
     opened = sys::open_file(prepared, access, for_writing, handle, error);
     if (!opened && for_writing && sys::kind_of(error) == sys::ErrorKind::permission) {
@@ -223,6 +226,16 @@ void close_unit(int unit) {
     disconnect(*e, ignored);
     *e = Entry{};
   }
+}
+
+void close_unit(int unit, int statement_line) {
+  Entry* e = find(unit);
+  if (e == nullptr) return;
+  bool report = e->connected && writable(*e) && !e->refused;
+  sys::Error error;
+  // The entry stays while the failure is reported, so the report names its file.
+  if (!disconnect(*e, error) && report) fail_run(statement_line, unit, sys::describe(error));
+  *e = Entry{};
 }
 
 void put_bytes(int unit, std::string_view bytes, int statement_line) {

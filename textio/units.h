@@ -24,6 +24,9 @@ void open_existing(int unit, std::string_view name, int statement_line);
 void open_for_writing(int unit, std::string_view name, int statement_line);
 // Writes out pending bytes and closes; nothing is reported.
 void close_unit(int unit);
+// The same, but a write or close that the system refuses ends the run with
+// the failure report for `statement_line`.
+void close_unit(int unit, int statement_line);
 
 // Takes one finished record (or a prompt's bytes) for the unit.
 void put_bytes(int unit, std::string_view bytes, int statement_line);

@@ -9,8 +9,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -27,9 +29,9 @@ std::vector<std::string> child(std::vector<std::string> actions) {
 class BridgeRun {
  public:
   // The bridge runs `program`, reading a pipe and writing a pipe; or, with
-  // `rows` given, on a terminal of that size.
+  // `rows` given, on a terminal of that size; in `dir` when one is given.
   explicit BridgeRun(const std::vector<std::string>& program, unsigned short rows = 0,
-                     unsigned short cols = 0) {
+                     unsigned short cols = 0, const char* dir = nullptr) {
     std::signal(SIGPIPE, SIG_IGN);
     int in[2] = {-1, -1}, out[2] = {-1, -1};
     if (rows != 0) {
@@ -40,6 +42,11 @@ class BridgeRun {
       }
       fcntl(master_, F_SETFD, FD_CLOEXEC);
       fcntl(slave_, F_SETFD, FD_CLOEXEC);
+      // A UTF-8 terminal, as the user's is: its kernel erases whole UTF-8 characters.
+      termios utf8{};
+      tcgetattr(slave_, &utf8);
+      utf8.c_iflag |= IUTF8;
+      tcsetattr(slave_, TCSANOW, &utf8);
       tcgetattr(slave_, &settings_before_);
       in_ = out_ = master_;
     } else {
@@ -56,6 +63,7 @@ class BridgeRun {
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+      if (dir != nullptr && chdir(dir) != 0) _exit(125);
       if (slave_ != -1) {
         dup2(slave_, 0);
         dup2(slave_, 1);
@@ -307,6 +315,107 @@ TEST(BridgeProcess, OnATerminalRunsRawFollowsTheWindowAndRestoresTheTerminal) {
   EXPECT_EQ(after.c_lflag, before.c_lflag);
   EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
   EXPECT_EQ(after.c_cc[VEOF], before.c_cc[VEOF]);
+}
+
+// On a terminal the user types UTF-8; the program reads code page 932 and its
+// terminal echoes it, which the user sees as UTF-8 again. Each run first waits
+// for the program's prompt: by then the bridge has its own terminal raw.
+TEST(BridgeProcess, TypedTextReachesTheProgramInCodePage932) {
+  BridgeRun run(child({"out:3e", "line", "line", "exit:0"}), 24, 80);
+  ASSERT_TRUE(run.wait_for(">"));
+  run.send("得点.csv\r");
+  ASSERT_TRUE(run.wait_for("|nl>"));
+  // A character cut between two reads of the bridge is held until it is whole.
+  run.send("3\xe5\xb9");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  run.send("\xb4\xef\xbd\xb1\r");  // the rest of 年, then ｱ
+  EXPECT_EQ(run.finish(), 0);
+  EXPECT_EQ(run.output(), ">得点.csv\r\n<93be935f2e637376|nl>3年ｱ\r\n<33944eb1|nl>");
+}
+
+TEST(BridgeProcess, ATypedCharacterWithoutACodePage932FormRingsTheBell) {
+  BridgeRun run(child({"out:3e", "line", "exit:0"}), 24, 80);
+  ASSERT_TRUE(run.wait_for(">"));
+  run.send("a");
+  ASSERT_TRUE(run.wait_for(">a"));
+  run.send("é");
+  ASSERT_TRUE(run.wait_for(">a\a"));
+  run.send("😀");
+  ASSERT_TRUE(run.wait_for(">a\a\a"));
+  run.send("\xff");  // no UTF-8 at all
+  ASSERT_TRUE(run.wait_for(">a\a\a\a"));
+  run.send("b\r");
+  EXPECT_EQ(run.finish(), 0);
+  EXPECT_EQ(run.output(), ">a\a\a\ab\r\n<6162|nl>");
+}
+
+// In code page 932 a kanji is two bytes and two columns: two presses of
+// Backspace take it back, each erasing one column on screen.
+TEST(BridgeProcess, BackspaceTakesBackAKanjiInTwoPresses) {
+  BridgeRun run(child({"out:3e", "line", "exit:0"}), 24, 80);
+  ASSERT_TRUE(run.wait_for(">"));
+  run.send("ab得");
+  ASSERT_TRUE(run.wait_for(">ab得"));
+  run.send("\x7f");
+  ASSERT_TRUE(run.wait_for(">ab得\b \b"));
+  run.send("\x7f");
+  ASSERT_TRUE(run.wait_for(">ab得\b \b\b \b"));
+  run.send("c\r");
+  EXPECT_EQ(run.finish(), 0);
+  EXPECT_EQ(run.output(), ">ab得\b \b\b \bc\r\n<616263|nl>");
+}
+
+}  // namespace
+
+namespace {
+
+// The program itself behind the bridge, with a data file named in Japanese as
+// Linux names files (UTF-8), and the name typed on a UTF-8 terminal.
+TEST(BridgeProcess, TheProgramOpensAJapaneseNameTypedThroughTheBridge) {
+  char dir_template[] = "/tmp/bridge-names-XXXXXX";
+  ASSERT_NE(mkdtemp(dir_template), nullptr);
+  const std::string dir = dir_template;
+  const std::string data = dir + "/得点.csv";
+  const std::string report = dir + "/得点.tbl.txt";
+  {
+    int fd = open(data.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "32\n56\n60\n64\n88\n", 15), 15);
+    close(fd);
+  }
+  {
+    BridgeRun run({SD_PROGRAM}, 24, 80, dir.c_str());
+    ASSERT_TRUE(run.wait_for("データファイル名: "));
+    run.send("得点.csv\r");
+    ASSERT_TRUE(run.wait_for("最小値, 最大値:"));
+    run.send("\r");
+    ASSERT_TRUE(run.wait_for("(リターンすると = 10)："));
+    run.send("5\r");
+    ASSERT_TRUE(run.wait_for("よければリターンしてください"));
+    run.send("\r");
+    EXPECT_EQ(run.finish(), 0);
+    // The echo and both mentions of the report show the name as typed.
+    EXPECT_NE(run.output().find("データファイル名: 得点.csv\r\n"), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find(" 得点分布は 得点.tbl.txt\r"), std::string::npos) << run.output();
+    EXPECT_NE(run.output().find(" 得点分布は  得点.tbl.txt\r"), std::string::npos) << run.output();
+  }
+  // The report lies beside the data file in the same spelling, and names
+  // itself in code page 932 in its first line.
+  std::string first_line;
+  int fd = open(report.c_str(), O_RDONLY);
+  EXPECT_GE(fd, 0);
+  if (fd >= 0) {
+    char buffer[64];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    close(fd);
+    if (n > 0) first_line.assign(buffer, static_cast<std::size_t>(n));
+    first_line = first_line.substr(0, first_line.find('\n') + 1);
+  }
+  // " 得点分布ファイル> 得点.tbl.txt" in code page 932.
+  EXPECT_EQ(first_line, " \x93\xbe\x93\x5f\x95\xaa\x95\x7a\x83\x74\x83\x40\x83\x43\x83\x8b> \x93\xbe\x93\x5f.tbl.txt\r\n");
+  unlink(report.c_str());
+  unlink(data.c_str());
+  rmdir(dir.c_str());
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ TEST_F(CommandLine, ReportsEqualTheDialoguesReports) {
 
 TEST_F(CommandLine, ManyFilesInTheirFoldersWithOneLineEach) {
   Sandbox box;
+  box.make_dir("exams");
   box.write_file("exams/1A.csv", sample::kData);
   box.write_file("exams/my class.csv", "50\n70\n");
   const std::string absolute = box.path("exams/1A.csv").string();
@@ -234,7 +235,9 @@ TEST_F(CommandLine, ComparisonTableHoldsEveryFileAndThePool) {
       heading +
       "a.csv\ta.tbl.txt\t5\t0\t88.0\t32.0\t60.00\t20.00\t56.00\t60.00\t64.00\r\n"
       "b.csv\tb.tbl.txt\t1\t2\t70.0\t70.0\t70.00\tNaN\t70.00\t70.00\t70.00\r\n"
-      "c.csv\tc.tbl.txt\t0\t0\t0.0\t99999.0\tNaN\tNaN\t\t\t\r\n"
+      // No score: the mean is 0 / 0; the sum of squares 0 over n - 1 = -1
+      // leaves a negative zero, which keeps its sign as in the report.
+      "c.csv\tc.tbl.txt\t0\t0\t0.0\t99999.0\tNaN\t-0.00\t\t\t\r\n"
       "d.csv\td.tbl.txt\t3\t0\t40.0\t40.0\t40.00\t0.00\t40.00\t40.00\t40.00\r\n"
       // The pool: 32 56 60 64 88 70 40 40 40, nine scores; sorted 32 40 40 40
       // 56 60 64 70 88: Q1 at h = 2 (40), median at h = 4 (56), Q3 at h = 6

@@ -1,66 +1,58 @@
-// Code page 932 console text turned into UTF-8, against the system's converter.
+// Code page 932 text cut into whole characters for a console that converts
+// each piece on its own.
+#include "textio/console_text.h"
+
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
+#include <vector>
 
-#include "textio/console_text.h"
-#include "textio/cp932.h"
-
-namespace sd {
+namespace sd::sys {
 namespace {
 
-std::string system_utf8(const std::string& cp932) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
-  std::string in = cp932;
-  std::string out(in.size() * 3 + 4, '\0');
-  char* src = in.data();
-  char* dst = out.data();
-  size_t src_left = in.size(), dst_left = out.size();
-  EXPECT_NE(iconv(cd, &src, &src_left, &dst, &dst_left), static_cast<size_t>(-1));
-  iconv_close(cd);
-  out.resize(out.size() - dst_left);
-  return out;
-}
-
-TEST(ConsoleText, EveryCharacterOfTheProgramsTexts) {
-  std::string all;
-  for (const auto& m : cp932_detail::kTable) all += {static_cast<char>(m.lead), static_cast<char>(m.trail)};
-  EXPECT_EQ(cp932_to_utf8(all), system_utf8(all));
-}
-
-TEST(ConsoleText, AsciiAndSingleByteKatakana) {
-  std::string bytes;
-  for (int b = 0; b < 0x80; ++b) bytes += static_cast<char>(b);
-  for (int b = 0xA1; b <= 0xDF; ++b) bytes += static_cast<char>(b);
-  EXPECT_EQ(cp932_to_utf8(bytes), system_utf8(bytes));
-}
-
-TEST(ConsoleText, ProgramTextsReadAsWritten) {
-  EXPECT_EQ(cp932_to_utf8("受験者数 40 / 欠席 3\r\n"_sj), "受験者数 40 / 欠席 3\r\n");
-}
-
-TEST(ConsoleText, WhatCannotBeShownBecomesTheReplacementCharacter) {
-  const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+TEST(Cp932Pieces, HoldsALeadByteCutOffAtTheEndOfAPiece) {
   struct Case {
-    std::string bytes;
-    std::string utf8;
+    std::vector<std::string> pieces;
+    std::vector<std::string> whole;  // after each piece
   };
   const Case cases[] = {
-      {"\x80", r},
-      {"\xA0", r},
-      {"\xFD\xFE\xFF", r + r + r},
-      {"\x93", r},                             // a lead byte at the end
-      {"\x93" "a", r},                         // 'a' is a trail byte: one pair, not in the table
-      {"\x93\x0A", r + "\n"},                  // a line end after a lead byte stays a line end
-      {"\x93\x7F" "x", r + "\x7F" "x"},        // 0x7F is no trail byte
-      {"\x88\x9F", r},                         // a kanji the program never writes (U+4E9C)
-      {"\x81\xA1", "\xE2\x96\xA0"},            // ■
-      {"a\x93\xbe" "b", "a\xE5\xBE\x97" "b"},  // 得
+      {{"abc\r\n"}, {"abc\r\n"}},
+      {{"\x93\xbe\x93\x5f"}, {"\x93\xbe\x93\x5f"}},                     // 得点 whole
+      {{"A\x93", "\xbe" "B"}, {"A", "A\x93\xbe" "B"}},                   // 得 cut in two
+      {{"\x93", "\xbe"}, {"", "\x93\xbe"}},
+      {{"\x95\x5c\x81", "@"}, {"\x95\x5c", "\x95\x5c\x81@"}},           // 表 ends in a backslash byte
+      {{"\x81\x81\x81", "\x81"}, {"\x81\x81", "\x81\x81\x81\x81"}},       // a second byte in the lead range
+      {{"\xb1\xb2\xdf"}, {"\xb1\xb2\xdf"}},                               // half-width katakana: one byte each
+      {{"\x93", "", "\xbe"}, {"", "", "\x93\xbe"}},
+      {{"\x93", "\x0a"}, {"", "\x93\x0a"}},                               // no character: the console shows it as it can
   };
-  for (const Case& c : cases) EXPECT_EQ(cp932_to_utf8(c.bytes), c.utf8) << testing::PrintToString(c.bytes);
+  for (const Case& c : cases) {
+    Cp932Pieces pieces;
+    std::string whole;
+    for (std::size_t i = 0; i < c.pieces.size(); ++i) {
+      pieces.take(c.pieces[i], whole);
+      EXPECT_EQ(whole, c.whole[i]) << testing::PrintToString(c.pieces) << " piece " << i;
+    }
+    EXPECT_FALSE(pieces.holding()) << testing::PrintToString(c.pieces);
+  }
+}
+
+TEST(Cp932Pieces, EveryCutOfATextGivesTheText) {
+  const std::string text = " \x81\xa1\x81\xa1  \x93\xbe\x93\x5f\x95\xaa\x95\x7a\x82\xcc \xb1\x95\x5c\x81\x81\r\n";
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    Cp932Pieces pieces;
+    std::string first, whole;
+    pieces.take(text.substr(0, cut), first);
+    whole = first;
+    pieces.take(text.substr(cut), whole);
+    EXPECT_EQ(whole, text) << "cut at " << cut;
+    // The first piece never ends in the middle of a character.
+    Cp932Pieces again;
+    std::string rewalked;
+    again.take(first, rewalked);
+    EXPECT_FALSE(again.holding()) << "cut at " << cut;
+  }
 }
 
 }  // namespace
-}  // namespace sd
+}  // namespace sd::sys
