@@ -15,7 +15,15 @@
 // The data file is "score.csv"; "x.tbl.txt" holds the same bytes and "d.x"
 // is a directory.
 //
-// Checks: the run ends with status 0 or 2. Status 0 leaves nothing on
+// When the console input begins with a line "#args", the lines after it (up
+// to "#data") are command-line arguments, and the run is one of the
+// command-line mode over the files named there. Its checks: status 0, 1 or
+// 2; no file that the arguments name as data is written; every report and
+// the comparison table are either complete or not there (an older report
+// unchanged); no temporary file is left. Bit 0 of byte 2 refuses every
+// rename, unless bit 5 of byte 0 uses byte 2.
+//
+// Checks of the dialogue: the run ends with status 0 or 2. Status 0 leaves nothing on
 // standard error and is a full run, a stop for a name without a dot (no
 // file created) or the too-many-data stop (the report holds its first line
 // only). Status 2 leaves well-formed failure reports on standard error.
@@ -24,6 +32,7 @@
 // block, legend, histogram between its rules), and its counts, block rows and
 // head counts agree with what the console showed.
 #include <algorithm>
+#include <map>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +43,8 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/command_line.h"
+#include "driver/command_run.h"
 #include "driver/score_dist.h"
 #include "fuzz/platform_memory.h"
 #include "records/statements.h"
@@ -390,6 +401,59 @@ void check_agreement(const ReportShape& report, const ConsoleShape& console) {
       fail("block " + std::to_string(b + 1) + " has different head counts on the console and in the report");
 }
 
+// ---- The command-line mode ----
+
+// The arguments of an input that starts with "#args\n": one a line.
+bool take_arguments(std::string_view& console, std::vector<sd::sys::SystemName>& arguments) {
+  constexpr std::string_view marker = "#args\n";
+  if (!console.starts_with(marker)) return false;
+  std::string_view rest = console.substr(marker.size());
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    arguments.push_back({std::string(rest.substr(0, end))});
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+  console = {};
+  return true;
+}
+
+std::string own_name(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void check_command_run(int status, const std::map<std::string, std::string>& before,
+                       const std::vector<sd::sys::SystemName>& arguments) {
+  const sd::memory::World& w = sd::memory::world();
+  // The data files, as the program takes the arguments apart.
+  std::vector<std::string_view> spelled;
+  for (const sd::sys::SystemName& argument : arguments) spelled.push_back(argument.spelled);
+  sd::CommandLine line;
+  sd::UsageError usage;
+  std::vector<std::string> data_files;
+  if (sd::parse_command_line(spelled, line, usage)) data_files = line.data_files;
+  else if (status != 2) fail("a usage error without status 2");
+  if (status != 0 && status != 1 && status != 2) fail("exit status " + std::to_string(status));
+  if (status == 0 && !w.error.empty()) fail("status 0 with a message on standard error: " + w.error);
+  for (const auto& [name, file] : w.files) {
+    if (name.find(".tmp-") != std::string::npos) fail("a temporary file is left: " + name);
+    const auto old = before.find(name);
+    if (old != before.end() && old->second == file->bytes) continue;
+    if (old != before.end() && std::find(data_files.begin(), data_files.end(), name) != data_files.end())
+      fail("a data file was written: " + name);
+    if (name.ends_with("tbl.txt")) {
+      const ReportShape shape = parse_report(file->bytes, own_name(name));
+      if (!shape.why.empty()) fail("a report is not complete: " + name + ": " + shape.why);
+    } else if (file->bytes.find("\r\n"_sj) != std::string::npos) {
+      const std::string all = as_string("\r\n全体\t"_sj);
+      const std::size_t last = file->bytes.rfind(all);
+      if (!file->bytes.starts_with("データファイル\t"_sj) || last == std::string::npos ||
+          file->bytes.find("\r\n", last + all.size()) != file->bytes.size() - 2)
+        fail("a comparison table is not complete: " + name);
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -405,7 +469,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
     }
   }
-  if (asked_blocks(console) > kMostBlocks) return -1;
+  std::vector<sd::sys::SystemName> arguments;
+  const bool command_line = take_arguments(console, arguments);
+  if (command_line) {
+    for (std::size_t i = 0; i + 1 < arguments.size(); ++i) {
+      std::string_view option = arguments[i].spelled;
+      if (option == "-b" || option == "--blocks") {
+        const auto line = sd::answer_line(arguments[i + 1].spelled);
+        if (sd::to_integer(sd::scan_numbers(line.data()).values[0]) > kMostBlocks) return -1;
+      }
+    }
+  } else if (asked_blocks(console) > kMostBlocks) {
+    return -1;
+  }
 
   sd::memory::reset();
   sd::memory::World& w = sd::memory::world();
@@ -417,6 +493,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
   w.files["score.csv"] = data_file();
   w.files["x.tbl.txt"] = data_file();
+  w.files["b.csv"] = data_file();
+  w.files["sub/c.csv"] = data_file();
   w.files["d.x"] = std::make_shared<sd::memory::File>();
   w.files["d.x"]->directory = true;
   w.created_size_limit = (flags & 0x10) ? static_cast<std::size_t>(data[1]) * 64 : kLargestOutput;
@@ -433,6 +511,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   w.output_limit = (flags & 0x20) ? static_cast<std::size_t>(data[2]) * 64 : kLargestOutput;
   w.output_refusal = (flags & 0x40) ? EPIPE : ENOSPC;
   if (flags & 0x80) w.read_chunk = (data[3] & 7u) + 1;
+  if (command_line && (flags & 0x20) == 0 && (data[2] & 1)) w.rename_refusal = EIO;
+
+  if (command_line) {
+    std::map<std::string, std::string> before;
+    for (const auto& [name, file] : w.files) before[name] = file->bytes;
+    int status = -1;
+    try {
+      sd::sys::prepare_process();
+      sd::start_units(sd::kProgramSourceName);
+      sd::end_run(sd::run_command_line(arguments));
+    } catch (const sd::memory::Exit& e) {
+      status = e.status;
+    }
+    check_command_run(status, before, arguments);
+    return 0;
+  }
 
   int status = -1;
   try {
