@@ -21,9 +21,6 @@ using Kind = LayoutElement::Kind;
 // statement.
 class RecordBuffer {
  public:
-  RecordBuffer() : bytes_(1024, '\0') {}
-
-  char* begin() { return bytes_.data(); }
   char* limit() { return bytes_.data() + bytes_.size(); }
 
   // Makes room for n bytes after `at`, which points into the buffer; returns
@@ -35,7 +32,13 @@ class RecordBuffer {
   }
 
   // The records of a statement: where each ends, and where its bytes end.
-  void start() { ends_.clear(); }
+  // Returns where its bytes begin. The buffer is made for the first
+  // statement, so that nothing needs making before the program starts.
+  char* start() {
+    ends_.clear();
+    if (bytes_.empty()) bytes_.resize(1024);
+    return bytes_.data();
+  }
   void end_record(const char* at) { ends_.push_back(static_cast<std::size_t>(at - bytes_.data())); }
 
   // Each ended record in order, then the bytes after the last one up to
@@ -52,7 +55,7 @@ class RecordBuffer {
   }
 
  private:
-  std::string bytes_;
+  std::vector<char> bytes_;
   std::vector<std::size_t> ends_;  // offsets one past each ended record
 };
 
@@ -69,7 +72,8 @@ class FieldMemo {
 
   // kWidest bytes, the field's own first.
   const char* integer_field(std::int32_t value, std::uint32_t width) {
-    const std::uint64_t key = key_of(static_cast<std::uint32_t>(value), width, 0, false);
+    // Widths are never 0, so no key is 0.
+    const std::uint64_t key = std::uint64_t{width} << 32 | static_cast<std::uint32_t>(value);
     Entry& entry = entry_of(key);
     if (entry.key != key) {
       edit_integer(value, static_cast<int>(width), entry.bytes);
@@ -78,7 +82,7 @@ class FieldMemo {
     return entry.bytes;
   }
   const char* fixed_field(float value, std::uint32_t width, std::uint32_t decimals) {
-    const std::uint64_t key = key_of(std::bit_cast<std::uint32_t>(value), width, decimals, true);
+    const std::uint64_t key = std::uint64_t{width | decimals << 8 | kFixed} << 32 | std::bit_cast<std::uint32_t>(value);
     Entry& entry = entry_of(key);
     if (entry.key != key) {
       edit_fixed(value, static_cast<int>(width), static_cast<int>(decimals), entry.bytes);
@@ -88,15 +92,13 @@ class FieldMemo {
   }
 
  private:
-  struct Entry {
-    std::uint64_t key = 0;  // no key is 0
+  struct alignas(32) Entry {
+    std::uint64_t key = 0;  // the bits of the number below the width, decimals and kind of the field
     char bytes[kWidest] = {};
   };
 
-  static std::uint64_t key_of(std::uint32_t bits, std::uint32_t width, std::uint32_t decimals, bool fixed) {
-    return bits | std::uint64_t{width} << 32 | std::uint64_t{decimals} << 40 | std::uint64_t{fixed} << 48 |
-           std::uint64_t{1} << 56;
-  }
+  // Above the width and decimals of an F field's key, apart from every I field's.
+  static constexpr std::uint32_t kFixed = 1u << 16;
 
   // The one entry a key may occupy.
   Entry& entry_of(std::uint64_t key) { return entries_[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)]; }
@@ -112,10 +114,9 @@ struct Writer {
   FieldMemo memo;
 };
 
-Writer& program_writer() {
-  static Writer writer;
-  return writer;
-}
+constinit Writer the_writer;
+
+Writer& program_writer() { return the_writer; }
 
 // What carrying out an element comes to: the statement goes on, ends for
 // want of an item, or fails on an item of the wrong kind.
@@ -130,17 +131,15 @@ class Statement {
   Statement(Writer& writer, std::span<const Item> items)
       : buffer_(writer.buffer),
         memo_(writer.memo),
-        at_(buffer_.begin()),
+        at_(buffer_.start()),
         limit_(buffer_.limit()),
         next_item_(items.data()),
-        last_item_(items.data() + items.size()) {
-    buffer_.start();
-  }
+        last_item_(items.data() + items.size()) {}
 
   // One element taken once. Tested in the order of their frequency in the
   // program's rows: a chain of predictable branches costs less than one jump
   // through a table that every element takes.
-  Step carry_out(const LayoutElement& e, const char* literals) {
+  [[gnu::always_inline]] Step carry_out(const LayoutElement& e, const char* literals) {
     if (e.kind == Kind::text_byte) return text_byte();
     if (e.kind == Kind::text_field) return text_field(e.width);
     if (e.kind == Kind::integer_field) return integer_field(e.width);
