@@ -1,5 +1,6 @@
 #include "textio/record_layout.h"
 
+#include <cstring>
 #include <optional>
 
 namespace sd {
@@ -304,20 +305,39 @@ bool LayoutSpeller::add(const LayoutElement& element, std::vector<LayoutElement>
 // be long.
 bool LayoutSpeller::join(LayoutElement& into, const LayoutElement& next) {
   constexpr std::size_t kLongestJoined = 4096;
-  std::string bytes;
+  if (next.kind != Kind::literal) return false;
+  std::size_t into_bytes = 0;
   if (into.kind == Kind::literal) {
-    bytes.assign(literals_, into.first, into.size);
+    into_bytes = into.size;
   } else if (into.kind == Kind::blanks) {
-    bytes.assign(into.width, ' ');
+    into_bytes = into.width;
   } else {
     return false;
   }
-  if (next.kind != Kind::literal || bytes.size() + next.size > kLongestJoined) return false;
+  if (into_bytes + next.size > kLongestJoined) return false;
+  // A literal joined before grows where it lies when the bytes of `next`
+  // follow its own or it ends the bytes, so that a long run of joins takes
+  // no more room and time than its result.
+  if (into.kind == Kind::literal && into.first >= parsed_bytes_) {
+    const std::size_t into_end = into.first + into.size;
+    if (next.first == into_end) {
+      into.size += next.size;
+      return true;
+    }
+    if (into_end == literals_.size()) {
+      literals_.resize(into_end + next.size);
+      std::memcpy(literals_.data() + into_end, literals_.data() + next.first, next.size);
+      into.size += next.size;
+      return true;
+    }
+  }
+  std::string bytes;
+  if (into.kind == Kind::literal) {
+    bytes.assign(literals_, into.first, into.size);
+  } else {
+    bytes.assign(into.width, ' ');
+  }
   bytes.append(literals_, next.first, next.size);
-  // A joined literal that grows again is made over where it lies, at the
-  // end, so that a long run of joins takes no more room than its result.
-  if (into.kind == Kind::literal && into.first >= parsed_bytes_ && into.first + into.size == literals_.size())
-    literals_.resize(into.first);
   into = LayoutElement{Kind::literal};
   into.first = static_cast<std::uint32_t>(literals_.size());
   into.size = static_cast<std::uint32_t>(bytes.size());

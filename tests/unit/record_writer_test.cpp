@@ -139,6 +139,8 @@ const std::vector<RecordCase>& record_cases() {
       {"a repeated field too many to spell out", "(300a1)", texts(3, "x"), {"xxx\r\n"}},
       {"nested groups too many to spell out, with a record break", "(2(150(1h.,a1)/))", texts(160, "|"),
        {repeated(150, ".|") + "\r\n", repeated(10, ".|") + ".\r\n"}},
+      {"a long run of literals and blank skips, joined", "(5000(1x,1ha),2x,'b')", {},
+       {repeated(5000, " a") + "  b\r\n"}},
       {"literals too long to join", two_long_literals, {},
        {std::string(6000, 'a') + "\r\n"}},
   };
