@@ -103,7 +103,7 @@ class FieldMemo {
   // The one entry a key may occupy.
   Entry& entry_of(std::uint64_t key) { return entries_[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)]; }
 
-  static constexpr int kSlotBits = 8;
+  static constexpr int kSlotBits = 9;
   std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
 };
 
@@ -184,7 +184,9 @@ class Statement {
     const std::string_view bytes = text->text;
     const std::size_t width = field_width == 0 ? bytes.size() : field_width;
     room_after_blanks(width);
-    if (bytes.size() >= width) {
+    if (width == 1 && !bytes.empty()) {
+      *at_++ = bytes[0];  // the tab of an A field without width: no call for one byte
+    } else if (bytes.size() >= width) {
       // All of the item without a width, else cut to the width ...
       if (width > 0) std::memcpy(at_, bytes.data(), width);
       at_ += width;
