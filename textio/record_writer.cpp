@@ -82,7 +82,8 @@ class FieldMemo {
     return entry.bytes;
   }
   const char* fixed_field(float value, std::uint32_t width, std::uint32_t decimals) {
-    const std::uint64_t key = std::uint64_t{width | decimals << 8 | kFixed} << 32 | std::bit_cast<std::uint32_t>(value);
+    const std::uint64_t key =
+        std::uint64_t{width | decimals << 8 | kFixed} << 32 | std::bit_cast<std::uint32_t>(value);
     Entry& entry = entry_of(key);
     if (entry.key != key) {
       edit_fixed(value, static_cast<int>(width), static_cast<int>(decimals), entry.bytes);
@@ -93,7 +94,9 @@ class FieldMemo {
 
  private:
   struct alignas(32) Entry {
-    std::uint64_t key = 0;  // the bits of the number below the width, decimals and kind of the field
+    // The bits of the number below the width, decimals and kind of the
+    // field; 0 in an entry not yet used.
+    std::uint64_t key = 0;
     char bytes[kWidest] = {};
   };
 
@@ -107,16 +110,15 @@ class FieldMemo {
   std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
 };
 
-// What the writer keeps from one statement to the next. Every record of the
-// program is written through one.
+// What the writer keeps from one statement to the next.
 struct Writer {
   RecordBuffer buffer;
   FieldMemo memo;
 };
 
-constinit Writer the_writer;
-
-Writer& program_writer() { return the_writer; }
+// The one writer of the program, through which every record goes. Made
+// before the program starts, so that a statement pays for no check of it.
+constinit Writer program_writer;
 
 // What carrying out an element comes to: the statement goes on, ends for
 // want of an item, or fails on an item of the wrong kind.
@@ -138,7 +140,9 @@ class Statement {
 
   // One element taken once. Tested in the order of their frequency in the
   // program's rows: a chain of predictable branches costs less than one jump
-  // through a table that every element takes.
+  // through a table that every element takes. Made part of the loop that
+  // calls it, so that the write position and the next item stay in
+  // registers instead of being stored and loaded again for every element.
   [[gnu::always_inline]] Step carry_out(const LayoutElement& e, const char* literals) {
     if (e.kind == Kind::text_byte) return text_byte();
     if (e.kind == Kind::text_field) return text_field(e.width);
@@ -317,7 +321,7 @@ bool format_records(const Layout& layout, std::span<const Item> items, RecordSin
     fault = "malformed layout";
     return false;
   }
-  Statement statement(program_writer(), items);
+  Statement statement(program_writer, items);
   const Step step = layout.spelled_out() ? carry_out_spelled_out(layout, statement)
                                          : carry_out_with_groups(layout, statement);
   if (step == Step::misfit) {
