@@ -1,280 +1,393 @@
 #include "textio/record_layout.h"
 
+#include <cstring>
+#include <optional>
+
 namespace sd {
 
 namespace {
 
+using Kind = LayoutElement::Kind;
+
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-}  // namespace
-
-Layout::Layout(std::string_view text) : text_(text) {
+// The first thing wrong with a layout string: what, and the byte it is about.
+struct LayoutFault {
+  std::string_view what;
   std::size_t at = 0;
-  while (at < text_.size() && text_[at] == ' ') ++at;
-  if (at == text_.size() || text_[at] != '(') {
-    fail(at, "a layout opens with '('");
-    return;
+};
+
+// Reads a layout string into its elements, a group being followed by its
+// own, with one function per kind of element. Each returns false at the first
+// fault, which it keeps; nothing is read after it.
+class LayoutParser {
+ public:
+  LayoutParser(std::string_view text, std::string& literals, std::vector<LayoutElement>& elements)
+      : text_(text), literals_(literals), elements_(elements) {}
+
+  // The whole string: '(' and the elements up to its ')', blanks around them.
+  bool layout() {
+    skip_blanks();
+    if (at_end() || text_[at_] != '(') return fail(at_, "a layout opens with '('");
+    ++at_;
+    if (!list()) return false;
+    skip_blanks();
+    if (!at_end()) return fail(at_, "text after the closing ')'");
+    return true;
   }
-  ++at;
-  parse_list(at);
-  if (!well_formed()) return;
-  while (at < text_.size() && text_[at] == ' ') ++at;
-  if (at != text_.size()) {
-    fail(at, "text after the closing ')'");
-    return;
+
+  const LayoutFault& fault() const { return fault_; }
+
+ private:
+  bool list();
+  bool separated_element();
+  bool counted_element();
+  bool quoted_literal();
+  bool counted_literal(std::optional<std::uint32_t> count, std::size_t start);
+  bool blank_skip(std::optional<std::uint32_t> count);
+  bool field(char letter, std::uint32_t repeat, std::size_t start);
+  bool decimals(LayoutElement& field);
+  void open_group(std::uint32_t repeat);
+  void close_group();
+  bool number(std::optional<std::uint32_t>& value);
+
+  bool at_end() const { return at_ == text_.size(); }
+  void skip_blanks() {
+    while (!at_end() && text_[at_] == ' ') ++at_;
   }
-  std::vector<LayoutElement> flat;
-  spelled_out_ = spell_out(0, static_cast<std::uint32_t>(elements_.size()), flat);
-  if (spelled_out_) elements_ = std::move(flat);
-  memories_.resize(elements_.size());
+  void add(const LayoutElement& element) { elements_.push_back(element); }
+  bool fail(std::size_t at, std::string_view what) {
+    fault_ = {what, at};
+    return false;
+  }
+
+  std::string_view text_;
+  std::string& literals_;
+  std::vector<LayoutElement>& elements_;
+  std::size_t at_ = 0;
+  // The next element may stand here: after a comma, a record break, a quoted
+  // literal or the '(' of a list.
+  bool separated_ = true;
+  std::vector<std::size_t> open_groups_;  // the groups whose ')' is still to come, innermost last
+  LayoutFault fault_;
+};
+
+// The elements after the layout's '(' up to its ')', which it consumes. A
+// group's '(' starts a list of its own inside, which its ')' ends.
+bool LayoutParser::list() {
+  for (;;) {
+    skip_blanks();
+    if (at_end()) return fail(at_, "missing ')'");
+    const char c = text_[at_];
+    if (c == ')') {
+      ++at_;
+      if (open_groups_.empty()) return true;
+      close_group();
+    } else if (c == ',') {
+      ++at_;
+      separated_ = true;
+    } else if (c == '/') {
+      ++at_;
+      add({Kind::record_break});
+      separated_ = true;
+    } else if (!separated_) {
+      return fail(at_, "',' expected");
+    } else if (!separated_element()) {
+      return false;
+    }
+  }
 }
 
-// Appends the elements [first, end) to `out` with every group repeated in
-// place, every repeated field written out as fields taken once, a literal
-// joined to a literal before it, and a blank skip before a literal made part
-// of it (blanks before a literal are always written), so that the output
-// stays the same with fewer and simpler steps. False once `out` would hold
-// more than kMostSpelledOut elements.
-bool Layout::spell_out(std::uint32_t first, std::uint32_t end, std::vector<LayoutElement>& out) {
-  for (std::uint32_t index = first; index < end; ++index) {
-    const LayoutElement& e = elements_[index];
-    if (e.kind == LayoutElement::Kind::group) {
-      for (std::uint32_t r = 0; r < e.repeat; ++r)
-        if (!spell_out(index + 1, e.size, out)) return false;
-      index = e.size - 1;
-      continue;
-    }
-    if (e.kind == LayoutElement::Kind::literal && !out.empty() && join(out.back(), e)) {
-      // The literal may now join a literal before the blank skip.
-      if (out.size() >= 2 && join(out[out.size() - 2], out.back())) out.pop_back();
-      continue;
-    }
-    // A repeated field becomes that many fields taken once.
-    const bool field = e.kind == LayoutElement::Kind::integer_field || e.kind == LayoutElement::Kind::fixed_field ||
-                       e.kind == LayoutElement::Kind::text_field;
-    const std::uint32_t copies = field ? e.repeat : 1;
-    if (copies > kMostSpelledOut - out.size()) return false;
-    LayoutElement once = e;
-    if (field) once.repeat = 1;
-    if (e.kind == LayoutElement::Kind::text_field && e.width == 1) once.kind = LayoutElement::Kind::text_byte;
-    out.insert(out.end(), copies, once);
+// An element that needs a separator before it: the prompt mark, a quoted
+// literal, or an element with a letter and perhaps a count.
+bool LayoutParser::separated_element() {
+  if (text_[at_] == '$') {
+    ++at_;
+    add({Kind::prompt});
+    separated_ = false;
+    return true;
   }
+  if (text_[at_] == '\'') {
+    separated_ = true;  // a comma may be left out after a quoted literal
+    return quoted_literal();
+  }
+  separated_ = false;
+  return counted_element();
+}
+
+// nH, nX, [n]I, [n]F, [n]A or a group [n](.
+bool LayoutParser::counted_element() {
+  const std::size_t start = at_;
+  std::optional<std::uint32_t> count;
+  if (!number(count)) return false;
+  if (at_end()) return fail(at_, "missing ')'");
+  if (count && *count == 0) return fail(start, "a count of 0");
+  const char letter = lower(text_[at_]);
+  switch (letter) {
+    case 'h': return counted_literal(count, start);
+    case 'x': return blank_skip(count);
+    case 'i':
+    case 'f':
+    case 'a': return field(letter, count.value_or(1), start);
+    case '(': open_group(count.value_or(1)); return true;
+    default: return fail(at_, "unknown element");
+  }
+}
+
+// The bytes between two apostrophes, two apostrophes in a row standing for
+// one apostrophe byte.
+bool LayoutParser::quoted_literal() {
+  LayoutElement literal{Kind::literal};
+  literal.first = static_cast<std::uint32_t>(literals_.size());
+  std::size_t opening = at_;  // the apostrophe before this part
+  std::size_t part = at_ + 1;
+  std::size_t search = part;
+  for (;;) {
+    const std::size_t closing = text_.find('\'', search);
+    if (closing == std::string_view::npos) return fail(opening, "unclosed quoted literal");
+    literals_.append(text_.substr(part, closing - part));
+    at_ = closing + 1;
+    if (at_end() || text_[at_] != '\'') break;
+    // The second apostrophe of a pair is the first byte of the next part.
+    opening = closing;
+    part = at_;
+    search = at_ + 1;
+  }
+  literal.size = static_cast<std::uint32_t>(literals_.size() - literal.first);
+  add(literal);
+  return true;
+}
+
+// nH: the n bytes after the H, whatever they are.
+bool LayoutParser::counted_literal(std::optional<std::uint32_t> count, std::size_t start) {
+  if (!count) return fail(at_, "H needs a count");
+  ++at_;
+  if (text_.size() - at_ < *count) return fail(start, "counted literal runs past the end");
+  LayoutElement literal{Kind::literal};
+  literal.first = static_cast<std::uint32_t>(literals_.size());
+  literal.size = *count;
+  literals_.append(text_.substr(at_, *count));
+  at_ += *count;
+  add(literal);
+  return true;
+}
+
+// nX: n blanks.
+bool LayoutParser::blank_skip(std::optional<std::uint32_t> count) {
+  if (!count) return fail(at_, "X needs a count");
+  ++at_;
+  LayoutElement blanks{Kind::blanks};
+  blanks.width = *count;
+  add(blanks);
+  return true;
+}
+
+// Iw, Fw.d, Aw or A, taken `repeat` times.
+bool LayoutParser::field(char letter, std::uint32_t repeat, std::size_t start) {
+  ++at_;
+  skip_blanks();
+  std::optional<std::uint32_t> width;
+  if (!number(width)) return false;
+  LayoutElement field{Kind::text_field};
+  field.repeat = repeat;
+  field.width = width.value_or(0);
+  if (letter == 'a') {
+    if (width && *width == 0) return fail(start, "A with width 0");
+  } else {
+    constexpr std::uint32_t kWidest = 64;
+    if (!width || *width == 0 || *width > kWidest) return fail(start, "I and F need a width from 1 to 64");
+    field.kind = letter == 'i' ? Kind::integer_field : Kind::fixed_field;
+    if (letter == 'f' && !decimals(field)) return false;
+  }
+  add(field);
+  return true;
+}
+
+// The ".d" of an F field.
+bool LayoutParser::decimals(LayoutElement& field) {
+  if (at_end() || text_[at_] != '.') return fail(at_, "F needs '.' and decimals");
+  ++at_;
+  skip_blanks();
+  std::optional<std::uint32_t> decimals;
+  if (!number(decimals)) return false;
+  if (!decimals || *decimals >= field.width) return fail(at_, "F needs decimals below its width");
+  field.decimals = *decimals;
+  return true;
+}
+
+// The group's first and end are known at its ')'.
+void LayoutParser::open_group(std::uint32_t repeat) {
+  ++at_;
+  LayoutElement group{Kind::group};
+  group.repeat = repeat;
+  open_groups_.push_back(elements_.size());
+  add(group);
+  separated_ = true;
+}
+
+void LayoutParser::close_group() {
+  const std::size_t index = open_groups_.back();
+  open_groups_.pop_back();
+  elements_[index].first = static_cast<std::uint32_t>(index + 1);
+  elements_[index].size = static_cast<std::uint32_t>(elements_.size());
+  separated_ = false;
+}
+
+// Digits into `value`, blanks standing between and after them as they may
+// between the parts of an element; no digits leave `value` empty.
+bool LayoutParser::number(std::optional<std::uint32_t>& value) {
+  constexpr std::uint64_t kLargest = 1'000'000;
+  const std::size_t start = at_;
+  std::uint64_t n = 0;
+  while (!at_end() && is_digit(text_[at_])) {
+    n = n * 10 + static_cast<std::uint64_t>(text_[at_] - '0');
+    if (n > kLargest) return fail(start, "number too large");
+    ++at_;
+    skip_blanks();
+  }
+  if (at_ > start) value = static_cast<std::uint32_t>(n);
+  return true;
+}
+
+// Spells a parsed layout out: every group repeated in place, every repeated
+// field written out as fields taken once, a literal joined to a literal
+// before it, and a blank skip before a literal made part of it (blanks before
+// a literal are always written), so that the output stays the same with fewer
+// and simpler steps. The bytes of joined literals go after the parsed ones.
+class LayoutSpeller {
+ public:
+  LayoutSpeller(const std::vector<LayoutElement>& parsed, std::string& literals)
+      : parsed_(parsed), literals_(literals), parsed_bytes_(literals.size()) {}
+
+  // False, with the bytes of joined literals given back, once the spelled-out
+  // layout would take more than Layout::kMostSpelledOut elements.
+  bool spell(std::vector<LayoutElement>& out) {
+    ElementWalk walk(parsed_);
+    while (const LayoutElement* element = walk.next()) {
+      if (!add(*element, out)) {
+        literals_.resize(parsed_bytes_);
+        return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool add(const LayoutElement& element, std::vector<LayoutElement>& out);
+  bool join(LayoutElement& into, const LayoutElement& next);
+
+  const std::vector<LayoutElement>& parsed_;
+  std::string& literals_;
+  std::size_t parsed_bytes_;  // the bytes of the parsed literals; joined ones follow
+};
+
+bool LayoutSpeller::add(const LayoutElement& element, std::vector<LayoutElement>& out) {
+  if (element.kind == Kind::literal && !out.empty() && join(out.back(), element)) {
+    // The literal may now join a literal before the blank skip.
+    if (out.size() >= 2 && join(out[out.size() - 2], out.back())) out.pop_back();
+    return true;
+  }
+  // A repeated field becomes that many fields taken once.
+  const bool field = element.kind == Kind::integer_field || element.kind == Kind::fixed_field ||
+                     element.kind == Kind::text_field;
+  const std::uint32_t copies = field ? element.repeat : 1;
+  if (copies > Layout::kMostSpelledOut - out.size()) return false;
+  LayoutElement once = element;
+  once.repeat = 1;
+  if (element.kind == Kind::text_field && element.width == 1) once.kind = Kind::text_byte;
+  out.insert(out.end(), copies, once);
   return true;
 }
 
 // Makes `into` (a literal or a blank skip) a literal of its bytes followed by
 // the literal `next`; false when it is neither, or the joined literal would
 // be long.
-bool Layout::join(LayoutElement& into, const LayoutElement& next) {
+bool LayoutSpeller::join(LayoutElement& into, const LayoutElement& next) {
   constexpr std::size_t kLongestJoined = 4096;
-  std::string bytes;
-  if (into.kind == LayoutElement::Kind::literal) {
-    bytes.assign(literals_, into.first, into.size);
-  } else if (into.kind == LayoutElement::Kind::blanks) {
-    bytes.assign(into.width, ' ');
+  if (next.kind != Kind::literal) return false;
+  std::size_t into_bytes = 0;
+  if (into.kind == Kind::literal) {
+    into_bytes = into.size;
+  } else if (into.kind == Kind::blanks) {
+    into_bytes = into.width;
   } else {
     return false;
   }
-  if (next.kind != LayoutElement::Kind::literal || bytes.size() + next.size > kLongestJoined) return false;
+  if (into_bytes + next.size > kLongestJoined) return false;
+  // A literal joined before grows where it lies when the bytes of `next`
+  // follow its own or it ends the bytes, so that a long run of joins takes
+  // no more room and time than its result.
+  if (into.kind == Kind::literal && into.first >= parsed_bytes_) {
+    const std::size_t into_end = into.first + into.size;
+    if (next.first == into_end) {
+      into.size += next.size;
+      return true;
+    }
+    if (into_end == literals_.size()) {
+      literals_.resize(into_end + next.size);
+      std::memcpy(literals_.data() + into_end, literals_.data() + next.first, next.size);
+      into.size += next.size;
+      return true;
+    }
+  }
+  std::string bytes;
+  if (into.kind == Kind::literal) {
+    bytes.assign(literals_, into.first, into.size);
+  } else {
+    bytes.assign(into.width, ' ');
+  }
   bytes.append(literals_, next.first, next.size);
-  LayoutElement joined{LayoutElement::Kind::literal};
-  joined.first = static_cast<std::uint32_t>(literals_.size());
-  joined.size = static_cast<std::uint32_t>(bytes.size());
+  into = LayoutElement{Kind::literal};
+  into.first = static_cast<std::uint32_t>(literals_.size());
+  into.size = static_cast<std::uint32_t>(bytes.size());
   literals_ += bytes;
-  into = joined;
   return true;
 }
 
-
-void Layout::fail(std::size_t at, std::string_view what) {
-  if (!fault_.empty()) return;
-  fault_ = std::string(what);
-  fault_at_ = at;
-}
-
-std::string Layout::fault_report() const {
-  std::string report = "Malformed layout: " + fault_ + ": ";
-  report += text_.substr(0, fault_at_);
+std::string marked_fault(const LayoutFault& fault, std::string_view text) {
+  std::string report = "Malformed layout: ";
+  report += fault.what;
+  report += ": ";
+  report += text.substr(0, fault.at);
   report += ">>>";
-  report += text_.substr(fault_at_);
+  report += text.substr(fault.at);
   return report;
 }
 
-// Parses elements up to the matching ')', which it consumes; returns the
-// index one past the last element added.
-std::uint32_t Layout::parse_list(std::size_t& at) {
-  auto skip_blanks = [&] {
-    while (at < text_.size() && text_[at] == ' ') ++at;
-  };
-  auto number = [&](std::uint32_t& out) {
-    std::uint64_t value = 0;
-    std::size_t start = at;
-    while (at < text_.size() && is_digit(text_[at])) {
-      value = value * 10 + static_cast<std::uint64_t>(text_[at] - '0');
-      if (value > 1'000'000) {
-        fail(start, "number too large");
-        return false;
-      }
-      ++at;
-      // Blanks may stand between the parts of an element.
-      skip_blanks();
-    }
-    out = static_cast<std::uint32_t>(value);
-    return at > start;
-  };
-  auto add = [&](LayoutElement element) { elements_.push_back(element); };
+}  // namespace
 
-  bool separated = true;  // a comma, the start, or an element that needs none
+const LayoutElement* ElementWalk::next() {
   for (;;) {
-    skip_blanks();
-    if (at >= text_.size()) {
-      fail(at, "missing ')'");
-      return static_cast<std::uint32_t>(elements_.size());
-    }
-    char c = text_[at];
-    if (c == ')') {
-      ++at;
-      return static_cast<std::uint32_t>(elements_.size());
-    }
-    if (c == ',') {
-      ++at;
-      separated = true;
-      continue;
-    }
-    if (c == '/') {
-      ++at;
-      add({LayoutElement::Kind::record_break});
-      separated = true;
-      continue;
-    }
-    if (!separated) {
-      fail(at, "',' expected");
-      return 0;
-    }
-    if (c == '$') {
-      ++at;
-      add({LayoutElement::Kind::prompt});
-      separated = false;
-      continue;
-    }
-    if (c == '\'') {
-      std::size_t start = ++at;
-      while (at < text_.size() && text_[at] != '\'') ++at;
-      if (at >= text_.size()) {
-        fail(start - 1, "unclosed quoted literal");
-        return 0;
-      }
-      LayoutElement e{LayoutElement::Kind::literal};
-      e.first = static_cast<std::uint32_t>(literals_.size());
-      literals_.append(text_.substr(start, at - start));
-      // Two apostrophes in a row stand for one apostrophe byte.
-      while (at + 1 < text_.size() && text_[at + 1] == '\'') {
-        start = at + 1;
-        at = start + 1;
-        while (at < text_.size() && text_[at] != '\'') ++at;
-        if (at >= text_.size()) {
-          fail(start - 1, "unclosed quoted literal");
-          return 0;
-        }
-        literals_.append(text_.substr(start, at - start));
-      }
-      e.size = static_cast<std::uint32_t>(literals_.size() - e.first);
-      add(e);
-      ++at;
-      separated = true;  // a comma may be left out after a quoted literal
-      continue;
-    }
-    std::size_t element_start = at;
-    std::uint32_t count = 0;
-    bool has_count = number(count);
-    if (!well_formed()) return 0;
-    if (at >= text_.size()) {
-      fail(at, "missing ')'");
-      return 0;
-    }
-    char letter = lower(text_[at]);
-    LayoutElement e{LayoutElement::Kind::literal};
-    if (has_count && count == 0) {
-      fail(element_start, "a count of 0");
-      return 0;
-    }
-    e.repeat = has_count ? count : 1;
-    if (letter == 'h') {
-      if (!has_count) {
-        fail(at, "H needs a count");
-        return 0;
-      }
-      ++at;
-      if (text_.size() - at < count) {
-        fail(element_start, "counted literal runs past the end");
-        return 0;
-      }
-      e.repeat = 1;
-      e.first = static_cast<std::uint32_t>(literals_.size());
-      e.size = count;
-      literals_.append(text_.substr(at, count));
-      at += count;
-    } else if (letter == 'x') {
-      if (!has_count) {
-        fail(at, "X needs a count");
-        return 0;
-      }
-      ++at;
-      e.kind = LayoutElement::Kind::blanks;
-      e.repeat = 1;
-      e.width = count;
-    } else if (letter == 'i' || letter == 'f' || letter == 'a') {
-      ++at;
-      skip_blanks();
-      std::uint32_t width = 0;
-      bool has_width = number(width);
-      if (!well_formed()) return 0;
-      e.width = width;
-      if (letter == 'a') {
-        e.kind = LayoutElement::Kind::text_field;
-        if (has_width && width == 0) {
-          fail(element_start, "A with width 0");
-          return 0;
-        }
-      } else if (!has_width || width == 0 || width > 64) {
-        fail(element_start, "I and F need a width from 1 to 64");
-        return 0;
-      } else if (letter == 'i') {
-        e.kind = LayoutElement::Kind::integer_field;
+    if (index_ == end_) {
+      if (open_.empty()) return nullptr;
+      Repetition& group = open_.back();
+      if (--group.left > 0) {
+        index_ = group.first;
       } else {
-        e.kind = LayoutElement::Kind::fixed_field;
-        if (at >= text_.size() || text_[at] != '.') {
-          fail(at, "F needs '.' and decimals");
-          return 0;
-        }
-        ++at;
-        skip_blanks();
-        std::uint32_t decimals = 0;
-        if (!number(decimals) || decimals >= width) {
-          if (well_formed()) fail(at, "F needs decimals below its width");
-          return 0;
-        }
-        e.decimals = decimals;
+        end_ = group.end;
+        open_.pop_back();
       }
-    } else if (letter == '(') {
-      ++at;
-      e.kind = LayoutElement::Kind::group;
-      std::size_t index = elements_.size();
-      add(e);
-      std::uint32_t end = parse_list(at);
-      if (!well_formed()) return 0;
-      elements_[index].first = static_cast<std::uint32_t>(index + 1);
-      elements_[index].size = end;
-      separated = false;
       continue;
-    } else {
-      fail(at, "unknown element");
-      return 0;
     }
-    add(e);
-    separated = false;
+    const LayoutElement& element = elements_[index_++];
+    if (element.kind != Kind::group) return &element;
+    open_.push_back({index_, end_, element.repeat});
+    end_ = element.size;
   }
+}
+
+Layout::Layout(std::string_view text) {
+  LayoutParser parser(text, literals_, elements_);
+  if (!parser.layout()) {
+    fault_report_ = marked_fault(parser.fault(), text);
+    literals_.clear();
+    elements_.clear();
+    return;
+  }
+  std::vector<LayoutElement> spelled;
+  spelled_out_ = LayoutSpeller(elements_, literals_).spell(spelled);
+  if (spelled_out_) elements_ = std::move(spelled);
 }
 
 }  // namespace sd

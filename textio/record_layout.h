@@ -1,8 +1,10 @@
 // A layout string taken apart once into the elements that write a record:
 // literals, blank skips, record breaks, the prompt mark, I, F and A fields
-// and repeated groups.
+// and repeated groups. A layout is the parsed description alone: once made it
+// never changes, so one layout may serve any number of statements.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,10 +35,9 @@ struct LayoutElement {
 
 class Layout {
  public:
-  // Parses `text`; the bytes must outlive the layout (the program's are literals).
+  // Parses `text`; the layout keeps nothing of it but what it needs.
   explicit Layout(std::string_view text);
 
-  std::string_view text() const { return text_; }
   // The bytes of every literal, one after another.
   std::string_view literals() const { return literals_; }
   // The elements in order, a group being followed by its own. After parsing,
@@ -47,37 +48,41 @@ class Layout {
   const std::vector<LayoutElement>& elements() const { return elements_; }
   static constexpr std::size_t kMostSpelledOut = 256;
   bool spelled_out() const { return spelled_out_; }
-  bool well_formed() const { return fault_.empty(); }
-
-  // The last bytes written by an I or F field of at most kRememberedWidth
-  // bytes, with the bits of the number they show: a record that repeats a
-  // number of the record before (zeros of empty blocks, bounds that change
-  // only every few rows) copies them instead of making them again. One per
-  // element; the record writer's alone. Remembering changes no output byte.
-  static constexpr std::size_t kRememberedWidth = 16;
-  struct FieldMemory {
-    std::uint32_t bits = 0;
-    bool set = false;
-    char bytes[kRememberedWidth] = {};
-  };
-  FieldMemory* field_memory() const { return memories_.data(); }
+  bool well_formed() const { return fault_report_.empty(); }
 
   // For a malformed layout: what is wrong, and the layout with the faulty byte marked.
-  std::string fault_report() const;
+  std::string fault_report() const { return fault_report_; }
 
  private:
-  std::uint32_t parse_list(std::size_t& at);
-  void fail(std::size_t at, std::string_view what);
-  bool spell_out(std::uint32_t first, std::uint32_t end, std::vector<LayoutElement>& out);
-  bool join(LayoutElement& into, const LayoutElement& next);
-
-  std::string_view text_;
   std::string literals_;
   std::vector<LayoutElement> elements_;
-  std::string fault_;
-  std::size_t fault_at_ = 0;
   bool spelled_out_ = false;
-  mutable std::vector<FieldMemory> memories_;
+  std::string fault_report_;
+};
+
+// Goes through the elements of a layout in the order a statement takes them:
+// the elements of a group as many times as it repeats, groups within groups.
+class ElementWalk {
+ public:
+  explicit ElementWalk(const std::vector<LayoutElement>& elements)
+      : elements_(elements), end_(static_cast<std::uint32_t>(elements.size())) {}
+
+  // The next element that is not a group, or nullptr after the last.
+  const LayoutElement* next();
+
+ private:
+  // An open group: where its elements start, where the elements around it
+  // end, and how many more times its elements come.
+  struct Repetition {
+    std::uint32_t first;
+    std::uint32_t end;
+    std::uint32_t left;
+  };
+
+  const std::vector<LayoutElement>& elements_;
+  std::uint32_t index_ = 0;
+  std::uint32_t end_;
+  std::vector<Repetition> open_;
 };
 
 }  // namespace sd

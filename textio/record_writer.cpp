@@ -1,6 +1,7 @@
 #include "textio/record_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -13,17 +14,13 @@ namespace sd {
 
 namespace {
 
+using Kind = LayoutElement::Kind;
+
 // The records of one statement. One buffer serves every statement of the
 // run, so that writing costs no allocation once it has grown to the longest
 // statement.
 class RecordBuffer {
  public:
-  static RecordBuffer& shared() {
-    static RecordBuffer buffer;
-    return buffer;
-  }
-
-  char* begin() { return bytes_.data(); }
   char* limit() { return bytes_.data() + bytes_.size(); }
 
   // Makes room for n bytes after `at`, which points into the buffer; returns
@@ -35,7 +32,13 @@ class RecordBuffer {
   }
 
   // The records of a statement: where each ends, and where its bytes end.
-  void start() { ends_.clear(); }
+  // Returns where its bytes begin. The buffer is made for the first
+  // statement, so that nothing needs making before the program starts.
+  char* start() {
+    ends_.clear();
+    if (bytes_.empty()) bytes_.resize(1024);
+    return bytes_.data();
+  }
   void end_record(const char* at) { ends_.push_back(static_cast<std::size_t>(at - bytes_.data())); }
 
   // Each ended record in order, then the bytes after the last one up to
@@ -51,203 +54,254 @@ class RecordBuffer {
     if (used > start) sink(context, std::string_view(bytes_.data() + start, used - start));
   }
 
-  // The groups open during a walk.
-  struct Frame {
-    std::uint32_t first;  // the group's first element
-    std::uint32_t end;    // the end of the elements around the group
-    std::uint32_t left;   // repetitions still to come
-  };
-  std::vector<Frame>& frames() { return frames_; }
-
  private:
-  RecordBuffer() : bytes_(1024, '\0') {}
-
-  std::string bytes_;
+  std::vector<char> bytes_;
   std::vector<std::size_t> ends_;  // offsets one past each ended record
-  std::vector<Frame> frames_;
 };
 
-// One call: the layout walked with its items into the shared buffer. The
-// records are handed over only once the whole statement is made, so that an
-// item that does not suit its field stops it with nothing handed over.
-//
-// The walk keeps the write position, the next item and the held-back blanks
-// in local variables: bytes stored through a char pointer could otherwise
-// change any member, and every member would be read again after each byte.
+// The bytes of I and F fields made before, found again by everything that
+// decides them: the kind, width and decimals of the field and the bits of its
+// number. The rows of a table repeat many numbers (the zeros of empty blocks,
+// bounds that change only every few rows), whose bytes are then copied
+// instead of made again. A field's bytes depend on nothing else, so the memo
+// changes no output byte.
+class FieldMemo {
+ public:
+  // Fields of at most this many bytes are remembered.
+  static constexpr std::size_t kWidest = 16;
+
+  // kWidest bytes, the field's own first.
+  const char* integer_field(std::int32_t value, std::uint32_t width) {
+    // Widths are never 0, so no key is 0.
+    const std::uint64_t key = std::uint64_t{width} << 32 | static_cast<std::uint32_t>(value);
+    Entry& entry = entry_of(key);
+    if (entry.key != key) {
+      edit_integer(value, static_cast<int>(width), entry.bytes);
+      entry.key = key;
+    }
+    return entry.bytes;
+  }
+  const char* fixed_field(float value, std::uint32_t width, std::uint32_t decimals) {
+    const std::uint64_t key =
+        std::uint64_t{width | decimals << 8 | kFixed} << 32 | std::bit_cast<std::uint32_t>(value);
+    Entry& entry = entry_of(key);
+    if (entry.key != key) {
+      edit_fixed(value, static_cast<int>(width), static_cast<int>(decimals), entry.bytes);
+      entry.key = key;
+    }
+    return entry.bytes;
+  }
+
+ private:
+  struct alignas(32) Entry {
+    // The bits of the number below the width, decimals and kind of the
+    // field; 0 in an entry not yet used.
+    std::uint64_t key = 0;
+    char bytes[kWidest] = {};
+  };
+
+  // Above the width and decimals of an F field's key, apart from every I field's.
+  static constexpr std::uint32_t kFixed = 1u << 16;
+
+  // The one entry a key may occupy.
+  Entry& entry_of(std::uint64_t key) { return entries_[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)]; }
+
+  static constexpr int kSlotBits = 9;
+  std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
+};
+
+// What the writer keeps from one statement to the next.
+struct Writer {
+  RecordBuffer buffer;
+  FieldMemo memo;
+};
+
+// The one writer of the program, through which every record goes. Made
+// before the program starts, so that a statement pays for no check of it.
+constinit Writer program_writer;
+
+// What carrying out an element comes to: the statement goes on, ends for
+// want of an item, or fails on an item of the wrong kind.
+enum class Step : std::uint8_t { go_on, no_item, misfit };
+
+// One statement: the elements of a layout carried out with its items into the
+// writer's buffer, one function per kind of element. The records are handed
+// over only once the whole statement is made, so that an item that does not
+// suit its field stops it with nothing handed over.
 class Statement {
  public:
-  Statement(const Layout& layout, std::span<const Item> items)
-      : layout_(layout), items_(items), buffer_(RecordBuffer::shared()) {}
+  Statement(Writer& writer, std::span<const Item> items)
+      : buffer_(writer.buffer),
+        memo_(writer.memo),
+        at_(buffer_.start()),
+        limit_(buffer_.limit()),
+        next_item_(items.data()),
+        last_item_(items.data() + items.size()) {}
 
-  // False when an item does not suit the field that takes it.
-  bool run() { return layout_.spelled_out() ? walk<true>() : walk<false>(); }
+  // One element taken once. Tested in the order of their frequency in the
+  // program's rows: a chain of predictable branches costs less than one jump
+  // through a table that every element takes. Made part of the loop that
+  // calls it, so that the write position and the next item stay in
+  // registers instead of being stored and loaded again for every element.
+  [[gnu::always_inline]] Step carry_out(const LayoutElement& e, const char* literals) {
+    if (e.kind == Kind::text_byte) return text_byte();
+    if (e.kind == Kind::text_field) return text_field(e.width);
+    if (e.kind == Kind::integer_field) return integer_field(e.width);
+    if (e.kind == Kind::fixed_field) return fixed_field(e.width, e.decimals);
+    if (e.kind == Kind::literal) {
+      literal(literals + e.first, e.size);
+    } else if (e.kind == Kind::blanks) {
+      pending_ += e.width;
+    } else if (e.kind == Kind::record_break) {
+      record_break();
+    } else if (e.kind == Kind::prompt) {
+      prompt_ = true;
+    }
+    return Step::go_on;
+  }
 
-  void deliver(RecordSink sink, void* context) const { buffer_.deliver(end_, sink, context); }
+  // The end of the last record: blanks from a skip never end a record, and a
+  // prompt leaves its record open.
+  void finish() {
+    if (prompt_) return;
+    if (limit_ - at_ < 2) grow(2);
+    *at_++ = '\r';
+    *at_++ = '\n';
+  }
+
+  void deliver(RecordSink sink, void* context) const { buffer_.deliver(at_, sink, context); }
 
  private:
-  // Walks the elements; with kSpelledOut, a layout without groups whose
-  // fields are each taken once.
-  template <bool kSpelledOut>
-  bool walk() {
-    RecordBuffer& buffer = buffer_;
-    buffer.start();
-    char* p = buffer.begin();
-    char* limit = buffer.limit();
-    const LayoutElement* const elements = layout_.elements().data();
-    Layout::FieldMemory* const memories = layout_.field_memory();
-    const char* const text = layout_.literals().data();
-    const Item* item = items_.data();
-    const Item* const last_item = item + items_.size();
-    std::size_t pending = 0;  // blanks held back until more output follows
-    bool misfit = false;
-    bool prompt = false;
-    std::uint32_t index = 0;
-    std::uint32_t end = static_cast<std::uint32_t>(layout_.elements().size());
-    std::vector<RecordBuffer::Frame>& frames = buffer.frames();
-    if constexpr (!kSpelledOut) frames.clear();
-
-// A field's item: none left ends the statement, one of another kind fails it.
-#define SD_CHECK_ITEM(wanted)       \
-  if (item == last_item) goto done; \
-  if (item->kind != (wanted)) {     \
-    misfit = true;                  \
-    goto done;                      \
-  }
-// Room for the held-back blanks and n more bytes, then the blanks.
-#define SD_ROOM_AFTER_BLANKS(n)                                   \
-  if (static_cast<std::size_t>(limit - p) < pending + (n)) {      \
-    p = buffer.grow(p, pending + (n));                            \
-    limit = buffer.limit();                                       \
-  }                                                               \
-  if (pending > 0) {                                              \
-    std::memset(p, ' ', pending);                                 \
-    p += pending;                                                 \
-    pending = 0;                                                  \
+  // A1 taken once: a tab, a star, a bar byte, the most frequent field.
+  Step text_byte() {
+    const Item* text = nullptr;
+    if (const Step step = take(Item::Kind::text, text); step != Step::go_on) return step;
+    room_after_blanks(1);
+    *at_++ = text->text.empty() ? ' ' : text->text[0];
+    return Step::go_on;
   }
 
-    for (;;) {
-      if (index == end) {
-        if constexpr (!kSpelledOut) {
-          if (!frames.empty()) {
-            RecordBuffer::Frame& group = frames.back();
-            if (--group.left > 0) {
-              index = group.first;
-            } else {
-              end = group.end;
-              frames.pop_back();
-            }
-            continue;
-          }
-        }
-        break;
-      }
-      const LayoutElement& e = elements[index++];
-      const std::uint32_t repeat = kSpelledOut ? 1 : e.repeat;
-      // Tested in the order of their frequency in the program's rows: a
-      // chain of predictable branches costs less than one jump through a
-      // table that every element takes.
-      if (e.kind == LayoutElement::Kind::text_byte) {
-        // A1 taken once: a tab, a star, a bar byte, the most frequent field.
-        SD_CHECK_ITEM(Item::Kind::text)
-        SD_ROOM_AFTER_BLANKS(1)
-        const std::string_view bytes = (item++)->text;
-        *p++ = bytes.empty() ? ' ' : bytes[0];
-      } else if (e.kind == LayoutElement::Kind::text_field) {
-        for (std::uint32_t r = 0; r < repeat; ++r) {
-          SD_CHECK_ITEM(Item::Kind::text)
-          const std::string_view bytes = (item++)->text;
-          const std::size_t width = e.width == 0 ? bytes.size() : e.width;
-          SD_ROOM_AFTER_BLANKS(width)
-          if (width == 1 && !bytes.empty()) {
-            *p++ = bytes[0];  // a tab, a star, a bar byte: the most frequent field
-          } else if (bytes.size() >= width) {
-            // All of the item without a width, else cut to the width ...
-            if (width > 0) std::memcpy(p, bytes.data(), width);
-            p += width;
-          } else {
-            // ... or padded with blanks on the left.
-            std::memset(p, ' ', width - bytes.size());
-            p += width - bytes.size();
-            if (!bytes.empty()) std::memcpy(p, bytes.data(), bytes.size());
-            p += bytes.size();
-          }
-        }
-      } else if (e.kind == LayoutElement::Kind::integer_field || e.kind == LayoutElement::Kind::fixed_field) {
-        const bool integer = e.kind == LayoutElement::Kind::integer_field;
-        Layout::FieldMemory& memory = memories[index - 1];
-        for (std::uint32_t r = 0; r < repeat; ++r) {
-          SD_CHECK_ITEM(integer ? Item::Kind::integer : Item::Kind::real)
-          SD_ROOM_AFTER_BLANKS(Layout::kRememberedWidth + e.width)
-          const Item& number = *item++;
-          if (e.width > Layout::kRememberedWidth) {
-            if (integer) {
-              edit_integer(number.integer, static_cast<int>(e.width), p);
-            } else {
-              edit_fixed(number.real, static_cast<int>(e.width), static_cast<int>(e.decimals), p);
-            }
-          } else {
-            const std::uint32_t bits =
-                integer ? static_cast<std::uint32_t>(number.integer) : std::bit_cast<std::uint32_t>(number.real);
-            if (!memory.set || memory.bits != bits) {
-              if (integer) {
-                edit_integer(number.integer, static_cast<int>(e.width), memory.bytes);
-              } else {
-                edit_fixed(number.real, static_cast<int>(e.width), static_cast<int>(e.decimals), memory.bytes);
-              }
-              memory.bits = bits;
-              memory.set = true;
-            }
-            // All the remembered bytes in one fixed-size move; only the
-            // field's own are kept.
-            std::memcpy(p, memory.bytes, Layout::kRememberedWidth);
-          }
-          p += e.width;
-        }
-      } else if (e.kind == LayoutElement::Kind::literal) {
-        SD_ROOM_AFTER_BLANKS(e.size)
-        if (e.size == 1) {
-          *p++ = text[e.first];  // "]", "|": no call for one byte
-        } else {
-          std::memcpy(p, text + e.first, e.size);
-          p += e.size;
-        }
-      } else if (e.kind == LayoutElement::Kind::blanks) {
-        pending += e.width;
-      } else if (e.kind == LayoutElement::Kind::record_break) {
-        pending = 0;
-        if (limit - p < 2) {
-          p = buffer.grow(p, 2);
-          limit = buffer.limit();
-        }
-        *p++ = '\r';
-        *p++ = '\n';
-        buffer.end_record(p);
-      } else if (e.kind == LayoutElement::Kind::prompt) {
-        prompt = true;
-      } else if constexpr (!kSpelledOut) {  // a group: its elements follow it
-        frames.push_back({index, end, e.repeat});
-        end = e.size;
-      }
+  // Aw, or A taking all of its item.
+  Step text_field(std::uint32_t field_width) {
+    const Item* text = nullptr;
+    if (const Step step = take(Item::Kind::text, text); step != Step::go_on) return step;
+    const std::string_view bytes = text->text;
+    const std::size_t width = field_width == 0 ? bytes.size() : field_width;
+    room_after_blanks(width);
+    if (width == 1 && !bytes.empty()) {
+      *at_++ = bytes[0];  // the tab of an A field without width: no call for one byte
+    } else if (bytes.size() >= width) {
+      // All of the item without a width, else cut to the width ...
+      if (width > 0) std::memcpy(at_, bytes.data(), width);
+      at_ += width;
+    } else {
+      // ... or padded with blanks on the left.
+      std::memset(at_, ' ', width - bytes.size());
+      at_ += width - bytes.size();
+      if (!bytes.empty()) std::memcpy(at_, bytes.data(), bytes.size());
+      at_ += bytes.size();
     }
-#undef SD_CHECK_ITEM
-#undef SD_ROOM_AFTER_BLANKS
-  done:
-    if (misfit) return false;
-    // Blanks from a skip never end a record; a prompt leaves its record open.
-    if (!prompt) {
-      if (limit - p < 2) p = buffer.grow(p, 2);
-      *p++ = '\r';
-      *p++ = '\n';
-    }
-    end_ = p;
-    return true;
+    return Step::go_on;
   }
 
-  const Layout& layout_;
-  std::span<const Item> items_;
+  Step integer_field(std::uint32_t width) {
+    const Item* number = nullptr;
+    if (const Step step = take(Item::Kind::integer, number); step != Step::go_on) return step;
+    room_after_blanks(FieldMemo::kWidest + width);
+    if (width > FieldMemo::kWidest) {
+      edit_integer(number->integer, static_cast<int>(width), at_);
+    } else {
+      // All the remembered bytes in one fixed-size move; only the field's own are kept.
+      std::memcpy(at_, memo_.integer_field(number->integer, width), FieldMemo::kWidest);
+    }
+    at_ += width;
+    return Step::go_on;
+  }
+
+  Step fixed_field(std::uint32_t width, std::uint32_t decimals) {
+    const Item* number = nullptr;
+    if (const Step step = take(Item::Kind::real, number); step != Step::go_on) return step;
+    room_after_blanks(FieldMemo::kWidest + width);
+    if (width > FieldMemo::kWidest) {
+      edit_fixed(number->real, static_cast<int>(width), static_cast<int>(decimals), at_);
+    } else {
+      std::memcpy(at_, memo_.fixed_field(number->real, width, decimals), FieldMemo::kWidest);
+    }
+    at_ += width;
+    return Step::go_on;
+  }
+
+  void literal(const char* bytes, std::size_t size) {
+    room_after_blanks(size);
+    if (size == 1) {
+      *at_++ = *bytes;  // "]", "|": no call for one byte
+    } else {
+      std::memcpy(at_, bytes, size);
+      at_ += size;
+    }
+  }
+
+  void record_break() {
+    pending_ = 0;
+    if (limit_ - at_ < 2) grow(2);
+    *at_++ = '\r';
+    *at_++ = '\n';
+    buffer_.end_record(at_);
+  }
+
+  // The next item, for a field that takes items of `kind`.
+  Step take(Item::Kind kind, const Item*& taken) {
+    if (next_item_ == last_item_) return Step::no_item;
+    if (next_item_->kind != kind) return Step::misfit;
+    taken = next_item_++;
+    return Step::go_on;
+  }
+
+  // Room for the held-back blanks and n more bytes, then the blanks.
+  void room_after_blanks(std::size_t n) {
+    if (static_cast<std::size_t>(limit_ - at_) < pending_ + n) grow(pending_ + n);
+    if (pending_ > 0) {
+      std::memset(at_, ' ', pending_);
+      at_ += pending_;
+      pending_ = 0;
+    }
+  }
+
+  void grow(std::size_t n) {
+    at_ = buffer_.grow(at_, n);
+    limit_ = buffer_.limit();
+  }
+
   RecordBuffer& buffer_;
-  const char* end_ = nullptr;
+  FieldMemo& memo_;
+  char* at_;     // where the next byte goes
+  char* limit_;  // the end of the buffer
+  const Item* next_item_;
+  const Item* const last_item_;
+  std::size_t pending_ = 0;  // blanks held back until more output follows
+  bool prompt_ = false;
 };
+
+// A spelled-out layout: its elements one after another.
+Step carry_out_spelled_out(const Layout& layout, Statement& statement) {
+  const char* const literals = layout.literals().data();
+  for (const LayoutElement& element : layout.elements()) {
+    if (const Step step = statement.carry_out(element, literals); step != Step::go_on) return step;
+  }
+  return Step::go_on;
+}
+
+// Any other layout: groups repeated and fields taken as often as they repeat.
+Step carry_out_with_groups(const Layout& layout, Statement& statement) {
+  const char* const literals = layout.literals().data();
+  ElementWalk walk(layout.elements());
+  while (const LayoutElement* element = walk.next()) {
+    for (std::uint32_t r = 0; r < element->repeat; ++r) {
+      if (const Step step = statement.carry_out(*element, literals); step != Step::go_on) return step;
+    }
+  }
+  return Step::go_on;
+}
 
 struct UnitTarget {
   int unit;
@@ -267,11 +321,14 @@ bool format_records(const Layout& layout, std::span<const Item> items, RecordSin
     fault = "malformed layout";
     return false;
   }
-  Statement statement(layout, items);
-  if (!statement.run()) {
+  Statement statement(program_writer, items);
+  const Step step = layout.spelled_out() ? carry_out_spelled_out(layout, statement)
+                                         : carry_out_with_groups(layout, statement);
+  if (step == Step::misfit) {
     fault = "an item does not suit its field";
     return false;
   }
+  statement.finish();
   statement.deliver(deliver, context);
   return true;
 }
