@@ -266,10 +266,15 @@ int run_command_line(std::span<const sys::SystemName> arguments) {
   std::vector<sys::SystemName> data_files;
   for (const std::string& file : line.data_files) data_files.push_back(sys::SystemName{file});
   if (line.summary_file) {
+    const std::string& table = *line.summary_file;
     for (const sys::SystemName& data : data_files) {
-      if (data.spelled == *line.summary_file || sys::same_file(data.spelled, *line.summary_file)) {
-        say_failed(sys::SystemName{*line.summary_file},
-                   "集計表の名前がデータファイルと同じなので、何も書き出しません"_sj);
+      if (data.spelled == table || sys::same_file(data.spelled, table)) {
+        say_failed(sys::SystemName{table}, "集計表の名前がデータファイルと同じなので、何も書き出しません"_sj);
+        return kUsageError;
+      }
+      const std::optional<DataFile> file = plan_report(data);
+      if (file && (file->report.spelled == table || sys::same_file(file->report.spelled, table))) {
+        say_failed(sys::SystemName{table}, "集計表の名前が得点分布ファイルと同じなので、何も書き出しません"_sj);
         return kUsageError;
       }
     }

@@ -436,20 +436,21 @@ void check_command_run(int status, const std::map<std::string, std::string>& bef
   if (status != 0 && status != 1 && status != 2) fail("exit status " + std::to_string(status));
   if (status == 0 && !w.error.empty()) fail("status 0 with a message on standard error: " + w.error);
   for (const auto& [name, file] : w.files) {
-    if (name.find(".tmp-") != std::string::npos) fail("a temporary file is left: " + name);
     const auto old = before.find(name);
     if (old != before.end() && old->second == file->bytes) continue;
     if (old != before.end() && std::find(data_files.begin(), data_files.end(), name) != data_files.end())
       fail("a data file was written: " + name);
-    if (name.ends_with("tbl.txt")) {
-      const ReportShape shape = parse_report(file->bytes, own_name(name));
-      if (!shape.why.empty()) fail("a report is not complete: " + name + ": " + shape.why);
-    } else if (file->bytes.find("\r\n"_sj) != std::string::npos) {
+    if (line.summary_file && name == *line.summary_file) {
       const std::string all = as_string("\r\n全体\t"_sj);
       const std::size_t last = file->bytes.rfind(all);
       if (!file->bytes.starts_with("データファイル\t"_sj) || last == std::string::npos ||
           file->bytes.find("\r\n", last + all.size()) != file->bytes.size() - 2)
         fail("a comparison table is not complete: " + name);
+    } else if (name.ends_with("tbl.txt")) {
+      const ReportShape shape = parse_report(file->bytes, own_name(name));
+      if (!shape.why.empty()) fail("a report is not complete: " + name + ": " + shape.why);
+    } else {
+      fail("a file that is neither a report nor the table was written (a temporary file left?): " + name);
     }
   }
 }

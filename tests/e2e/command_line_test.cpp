@@ -174,7 +174,10 @@ TEST_F(CommandLine, UsageErrorsReadAndWriteNothing) {
       {{"--frobnicate", "score.csv"}, S("score-dist: 知らないオプションです: --frobnicate\n"_sj)},
       {{"score.csv", "-b"}, S("score-dist: オプションの値がありません: -b\n"_sj)},
       {{"-b", "5"}, S("score-dist: データファイルが指定されていません\n"_sj)},
-      {{"--summary", "score.csv", "score.csv"}, S("score-dist: score.csv: 集計表の名前がデータファイルと同じなので、何も書き出しません\n"_sj)},
+      {{"--summary", "score.csv", "score.csv"},
+       S("score-dist: score.csv: 集計表の名前がデータファイルと同じなので、何も書き出しません\n"_sj)},
+      {{"--summary", "score.tbl.txt", "score.csv"},
+       S("score-dist: score.tbl.txt: 集計表の名前が得点分布ファイルと同じなので、何も書き出しません\n"_sj)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());
