@@ -209,6 +209,21 @@ TEST_F(CommandLine, DashDashEndsTheOptions) {
   EXPECT_BYTES(sample::report("-b.tbl.txt"), box.read_file("-b.tbl.txt"));
 }
 
+// A name the system spells in UTF-8 opens as given; its report is created in
+// the same spelling beside it, and names itself in code page 932, as the
+// console line and the table do.
+TEST_F(CommandLine, JapaneseNamesInTheSystemsSpelling) {
+  Sandbox box;
+  box.make_dir("3年");
+  box.write_file("3年/1組.csv", sample::kData);
+  RunResult r = run_args(box, {"-b", "5", "--summary", "3年/集計.txt", "3年/1組.csv"});
+
+  EXPECT_TRUE(RunEndedAs(r, S("3年/1組.tbl.txt: 受験者数 5, エラー/欠席 0, 平均点 60.00, 標準偏差 20.00\n"_sj), "", 0));
+  EXPECT_BYTES(sample::report(S("1組.tbl.txt"_sj)), box.read_file("3年/1組.tbl.txt"));
+  const std::string table = box.read_file("3年/集計.txt");
+  EXPECT_NE(table.find(S("\r\n3年/1組.csv\t3年/1組.tbl.txt\t5\t"_sj)), std::string::npos) << readable(table);
+}
+
 TEST(CommandLineConsole, UsesUtf8WhereTheLocaleDoes) {
   SKIP_UNDER_WINE("the console's encoding there is the Windows console's code page");
   ::setenv("LC_ALL", "C.UTF-8", 1);
