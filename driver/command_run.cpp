@@ -1,7 +1,10 @@
 #include "driver/command_run.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "dialogue/file_names.h"
@@ -87,7 +90,15 @@ void write_report(const std::string& shown_report_name, const LoadedScores& load
 class CommandRun {
  public:
   explicit CommandRun(const CommandLine& line, std::vector<sys::SystemName> data_files)
-      : line_(line), data_files_(std::move(data_files)) {}
+      : line_(line), data_files_(std::move(data_files)) {
+    // Every data file's name and identity, taken once: each report is then
+    // checked against all of them in constant time.
+    for (const sys::SystemName& data : data_files_) {
+      data_names_.insert(data.spelled);
+      sys::FileIdentity identity;
+      if (sys::file_identity(data.spelled, identity)) data_identities_.insert(identity);
+    }
+  }
 
   int run() {
     catch_failures(true);
@@ -107,13 +118,16 @@ class CommandRun {
       say_failed(name, "名前にドット\".\"がないので、得点分布ファイルの名前が作れません"_sj);
       return false;
     }
-    for (const sys::SystemName& data : data_files_) {
-      if (data.spelled == file->report.spelled || sys::same_file(data.spelled, file->report.spelled)) {
-        say_failed(name, data.spelled == name.spelled || sys::same_file(data.spelled, name.spelled)
-                             ? "得点分布ファイルの名前がデータファイル自身と同じなので、書き出しません"_sj
-                             : "得点分布ファイルの名前がほかのデータファイルと同じなので、書き出しません"_sj);
-        return false;
-      }
+    // A data file is never written: not as its own report, nor as another's.
+    sys::FileIdentity report_identity;
+    const bool report_exists = sys::file_identity(file->report.spelled, report_identity);
+    if (data_names_.contains(file->report.spelled) || (report_exists && data_identities_.contains(report_identity))) {
+      sys::FileIdentity own;
+      const bool itself = file->report.spelled == name.spelled ||
+                          (report_exists && sys::file_identity(name.spelled, own) && own == report_identity);
+      say_failed(name, itself ? "得点分布ファイルの名前がデータファイル自身と同じなので、書き出しません"_sj
+                              : "得点分布ファイルの名前がほかのデータファイルと同じなので、書き出しません"_sj);
+      return false;
     }
 
     LoadedScores loaded;
@@ -227,8 +241,16 @@ class CommandRun {
     }
   }
 
+  struct IdentityHash {
+    std::size_t operator()(const sys::FileIdentity& id) const {
+      return std::hash<std::uint64_t>()(id.file) ^ (std::hash<std::uint64_t>()(id.volume) << 1);
+    }
+  };
+
   const CommandLine& line_;
   std::vector<sys::SystemName> data_files_;
+  std::unordered_set<std::string> data_names_;
+  std::unordered_set<sys::FileIdentity, IdentityHash> data_identities_;
   std::vector<ClassFigures> rows_;
   std::vector<float> pool_;
   std::int32_t pool_rejected_ = 0;

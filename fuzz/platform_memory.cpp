@@ -258,10 +258,16 @@ bool remove_file(const std::string& name, Error& error) {
   return true;
 }
 
+bool file_identity(const std::string& name, FileIdentity& out) {
+  auto found = the_world.files.find(name);
+  if (found == the_world.files.end()) return false;
+  out = FileIdentity{0, reinterpret_cast<std::uintptr_t>(found->second.get())};
+  return true;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
-  auto first = the_world.files.find(a);
-  auto second = the_world.files.find(b);
-  return first != the_world.files.end() && second != the_world.files.end() && first->second == second->second;
+  FileIdentity first, second;
+  return file_identity(a, first) && file_identity(b, second) && first == second;
 }
 
 unsigned long process_number() { return 1; }

@@ -93,6 +93,15 @@ bool is_name_taken(Error error);
 // Gives the file `from` the name `to` in one step, replacing a file of that name.
 bool rename_file(const std::string& from, const std::string& to, Error& error);
 bool remove_file(const std::string& name, Error& error);
+// What tells one file from every other on the system (a device and a file
+// number); the same for every name that leads to the file, links included.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// False when no file of that name exists.
+bool file_identity(const std::string& name, FileIdentity& out);
 // True when both names exist and lead to the very same file (links and
 // other spellings of one path included).
 bool same_file(const std::string& a, const std::string& b);

@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "textio/console_text.h"
 #include "textio/platform.h"
 #include "textio/platform_errno.h"
@@ -33,9 +35,25 @@ Spelling found_spelling = Spelling::utf8;
 
 // Whether `text` converts as a whole from one encoding to another; the result
 // is appended to `out` when given. Short texts only (names).
-bool converts(std::string_view text, const char* to_code, const char* from_code, std::string* out) {
+// A converter between two character sets, opened once: opening one loads
+// the system's conversion modules and costs far more than a conversion.
+iconv_t converter(const char* to_code, const char* from_code) {
+  struct Open {
+    std::string to, from;
+    iconv_t cd;
+  };
+  static std::vector<Open> opened;
+  for (const Open& o : opened)
+    if (o.to == to_code && o.from == from_code) return o.cd;
   iconv_t cd = iconv_open(to_code, from_code);
+  if (cd != reinterpret_cast<iconv_t>(-1)) opened.push_back({to_code, from_code, cd});
+  return cd;
+}
+
+bool converts(std::string_view text, const char* to_code, const char* from_code, std::string* out) {
+  iconv_t cd = converter(to_code, from_code);
   if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // from the initial state
   std::string converted(text.size() * 4 + 4, '\0');  // UTF-32 is the widest asked for
   // iconv takes a non-const input pointer but never writes through it.
   char* in = const_cast<char*>(text.data());
@@ -43,9 +61,14 @@ bool converts(std::string_view text, const char* to_code, const char* from_code,
   char* to = converted.data();
   std::size_t to_left = converted.size();
   std::size_t result = iconv(cd, &in, &in_left, &to, &to_left);
-  iconv_close(cd);
   if (result == static_cast<std::size_t>(-1) || in_left != 0) return false;
   if (out != nullptr) out->append(converted.data(), converted.size() - to_left);
+  return true;
+}
+
+bool is_ascii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
   return true;
 }
 
@@ -156,6 +179,7 @@ std::vector<SystemName> command_line_names(int argc, char** argv) {
 }
 
 std::string shown_name(const SystemName& name) {
+  if (is_ascii(name.spelled)) return name.spelled;
   // A name that is no UTF-8 was never spelled for showing: its bytes as they are.
   if (!converts(name.spelled, "UTF-32LE", "UTF-8", nullptr)) return name.spelled;
   std::string shown;
@@ -300,10 +324,16 @@ bool remove_file(const std::string& name, Error& error) {
   return true;
 }
 
+bool file_identity(const std::string& name, FileIdentity& out) {
+  struct stat st;
+  if (name.find('\0') != std::string::npos || ::stat(name.c_str(), &st) != 0) return false;
+  out = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return true;
+}
+
 bool same_file(const std::string& a, const std::string& b) {
-  struct stat by_a, by_b;
-  return a.find('\0') == std::string::npos && b.find('\0') == std::string::npos && ::stat(a.c_str(), &by_a) == 0 &&
-         ::stat(b.c_str(), &by_b) == 0 && by_a.st_dev == by_b.st_dev && by_a.st_ino == by_b.st_ino;
+  FileIdentity first, second;
+  return file_identity(a, first) && file_identity(b, second) && first == second;
 }
 
 unsigned long process_number() { return static_cast<unsigned long>(::getpid()); }
@@ -321,7 +351,9 @@ bool console_wants_utf8() {
 }
 
 bool write_console_text(Handle handle, std::string_view cp932, Error& error) {
-  if (!console_wants_utf8()) return write_all(handle, cp932.data(), cp932.size(), error);
+  // Asked once: loading the locale costs more than a line of output.
+  static const bool utf8 = console_wants_utf8();
+  if (!utf8 || is_ascii(cp932)) return write_all(handle, cp932.data(), cp932.size(), error);
   std::string shown;
   for (std::size_t at = 0; at < cp932.size();) {
     const bool pair = is_cp932_lead(static_cast<unsigned char>(cp932[at])) && at + 1 < cp932.size();

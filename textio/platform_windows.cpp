@@ -502,18 +502,25 @@ bool remove_file(const std::string& name, Error& error) {
   return true;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
+bool file_identity(const std::string& name, FileIdentity& out) {
   Error ignored;
-  const std::wstring wide_a = spelled_wide(a, ignored);
-  const std::wstring wide_b = spelled_wide(b, ignored);
-  if (wide_a.empty() || wide_b.empty()) return false;
+  const std::wstring wide = spelled_wide(name, ignored);
+  if (wide.empty()) return false;
   // Opened for no access at all, only to ask for its identity.
-  HANDLE by_a = CreateFileW(wide_a.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (by_a == INVALID_HANDLE_VALUE) return false;
-  const bool same = same_file(wide_b, ours(by_a));
-  CloseHandle(by_a);
-  return same;
+  HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = identity(handle, info);
+  CloseHandle(handle);
+  if (!known) return false;
+  out = FileIdentity{info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+  return true;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  FileIdentity first, second;
+  return file_identity(a, first) && file_identity(b, second) && first == second;
 }
 
 unsigned long process_number() { return GetCurrentProcessId(); }
