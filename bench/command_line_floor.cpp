@@ -18,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "floor_output.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -27,20 +29,8 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 8192;
-
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
+using floor_output::kBlockSize;
+using floor_output::write_all;
 
 bool read_whole(const std::string& name, std::string& bytes) {
   int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
@@ -73,35 +63,8 @@ bool replace_file(const std::string& target, const std::string& bytes) {
   return ok;
 }
 
-class Console {
- public:
-  explicit Console(bool block_mode) : block_mode_(block_mode) {}
 
-  bool line(const char* data, std::size_t size) {
-    if (!block_mode_) return write_all(STDOUT_FILENO, data, size);
-    if (used_ + size > kBlockSize && !flush()) return false;
-    if (size > kBlockSize) return write_all(STDOUT_FILENO, data, size);
-    std::memcpy(block_ + used_, data, size);
-    used_ += size;
-    return true;
-  }
-
-  bool flush() {
-    bool ok = write_all(STDOUT_FILENO, block_, used_);
-    used_ = 0;
-    return ok;
-  }
-
- private:
-  bool block_mode_;
-  std::size_t used_ = 0;
-  char block_[kBlockSize];
-};
-
-bool is_regular(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
+using floor_output::is_regular;
 
 }  // namespace
 
@@ -116,18 +79,18 @@ int main(int argc, char** argv) {
     std::perror("command-line-floor: reading the console bytes");
     return 1;
   }
-  static Console console(is_regular(STDOUT_FILENO));
+  static floor_output::Output console(STDOUT_FILENO, is_regular(STDOUT_FILENO));
   std::size_t console_at = 0;
   bool ok = true;
   for (int k = 0; ok && 4 + k < argc; ++k) {
     ok = read_whole(recorded + std::to_string(k), bytes) && replace_file(argv[4 + k], bytes);
     std::size_t end = console_bytes.find('\n', console_at);
     end = end == std::string::npos ? console_bytes.size() : end + 1;
-    ok = ok && console.line(console_bytes.data() + console_at, end - console_at);
+    ok = ok && console.record(console_bytes.data() + console_at, end - console_at);
     console_at = end;
   }
   ok = ok && read_whole(recorded + "summary", bytes) && replace_file(argv[3], bytes);
-  ok = ok && console.line(console_bytes.data() + console_at, console_bytes.size() - console_at);
+  ok = ok && console.record(console_bytes.data() + console_at, console_bytes.size() - console_at);
   ok = console.flush() && ok;
   if (!ok) std::perror("command-line-floor");
   return ok ? 0 : 1;

@@ -16,6 +16,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "floor_output.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -23,46 +25,10 @@
 
 namespace {
 
-constexpr std::size_t kBlockSize = 8192;
+using floor_output::kBlockSize;
+using floor_output::write_all;
 
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-class Output {
- public:
-  Output(int fd, bool block_mode) : fd_(fd), block_mode_(block_mode) {}
-
-  bool record(const char* data, std::size_t size) {
-    if (!block_mode_) return write_all(fd_, data, size);
-    if (used_ + size > kBlockSize && !flush()) return false;
-    if (size > kBlockSize) return write_all(fd_, data, size);
-    std::memcpy(block_ + used_, data, size);
-    used_ += size;
-    return true;
-  }
-
-  bool flush() {
-    bool ok = write_all(fd_, block_, used_);
-    used_ = 0;
-    return ok;
-  }
-
- private:
-  int fd_;
-  bool block_mode_;
-  std::size_t used_ = 0;
-  char block_[kBlockSize];
-};
+using floor_output::Output;
 
 // Hands the bytes of the file `name` to `out` one record (through its CR LF)
 // at a time. They are read in pieces of kPiece bytes, so that the floor's
@@ -105,10 +71,7 @@ bool write_records(Output& out, const char* name) {
   return out.flush() && ok;
 }
 
-bool is_regular(int fd) {
-  struct stat st;
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
+using floor_output::is_regular;
 
 }  // namespace
 
