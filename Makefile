@@ -100,6 +100,7 @@ bench: deps
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bench/micro_bench
 	python3 bench/whole_run.py --build $(BENCH_BUILD)
+	python3 bench/command_line_run.py --build $(BENCH_BUILD)
 
 # Every build folder this Makefile makes (the Wine prefix lies inside $(BUILD)).
 clean:

@@ -130,7 +130,9 @@ class CommandRun {
       return false;
     }
 
-    LoadedScores loaded;
+    // One table serves every file: a new one for each would cost more than its scores.
+    LoadedScores& loaded = loaded_;
+    loaded.clear();
     if (!load(name, loaded)) return false;
 
     const std::span<const float> scores = loaded.scores();
@@ -252,6 +254,7 @@ class CommandRun {
   std::unordered_set<std::string> data_names_;
   std::unordered_set<sys::FileIdentity, IdentityHash> data_identities_;
   std::vector<ClassFigures> rows_;
+  LoadedScores loaded_;
   std::vector<float> pool_;
   std::int32_t pool_rejected_ = 0;
   int status_ = kWritten;

@@ -3,6 +3,7 @@
 // computed from the loaded scores.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -17,6 +18,13 @@ struct LoadedScores {
   std::vector<float> slots = std::vector<float>(kScoreSlots, 0.0f);
   std::int32_t count = 0;     // examinees: scores loaded
   std::int32_t rejected = 0;  // rejected data lines (error or absence)
+
+  // Back to an empty table, as new, without making it again.
+  void clear() {
+    std::fill(slots.begin(), slots.begin() + (count > 0 ? count : 0), 0.0f);
+    count = 0;
+    rejected = 0;
+  }
 
   // The loaded scores, in slot order.
   std::span<const float> scores() const {
