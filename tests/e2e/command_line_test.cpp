@@ -213,6 +213,8 @@ TEST_F(CommandLine, DashDashEndsTheOptions) {
 // the same spelling beside it, and names itself in code page 932, as the
 // console line and the table do.
 TEST_F(CommandLine, JapaneseNamesInTheSystemsSpelling) {
+  // Wine reads a Linux program's arguments by the locale's character set.
+  if (runs_under_wine()) ::setenv("LC_ALL", "C.UTF-8", 1);
   Sandbox box;
   box.make_dir("3年");
   box.write_file("3年/1組.csv", sample::kData);
