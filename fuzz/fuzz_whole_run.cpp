@@ -458,10 +458,12 @@ void check_command_run(int status, const std::map<std::string, std::string>& bef
     if (old != before.end() && old->second == file->bytes) continue;
     if (old != before.end() && std::find(data_files.begin(), data_files.end(), name) != data_files.end())
       fail("a data file was written: " + name);
-    if (name.ends_with("tbl.txt")) {
+    // The comparison table may have any name, a report's too.
+    const bool table = line.summary_file && name == *line.summary_file;
+    if (!table && name.ends_with("tbl.txt")) {
       const ReportShape shape = parse_report(file->bytes, own_name(name));
       if (!shape.why.empty()) fail("a report is not complete: " + name + ": " + shape.why);
-    } else if (name.ends_with("kojin.txt")) {
+    } else if (!table && name.ends_with("kojin.txt")) {
       if (!per_student_file_complete(file->bytes)) fail("a per-student file is not complete: " + name);
     } else if (file->bytes.find("\r\n"_sj) != std::string::npos) {
       const std::string all = as_string("\r\n全体\t"_sj);
