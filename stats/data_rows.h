@@ -3,56 +3,65 @@
 // numbered by their LF ends, the first being 1.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 namespace sd {
 
 class DataRows {
  public:
-  // Consecutive rejected lines with no score between them, kept as one entry:
-  // a file may hold millions of rejected lines.
-  struct RejectedRun {
-    std::int64_t first_line = 0;
-    std::int32_t lines = 0;          // first_line, first_line + 1, ...
-    std::int32_t scores_before = 0;  // loaded scores that come before the run
-  };
-
-  void add_score(std::int64_t line) { score_lines_.push_back(line); }
-
-  void add_rejected(std::int64_t line) {
-    const auto scores_before = static_cast<std::int32_t>(score_lines_.size());
-    if (!rejected_.empty()) {
-      RejectedRun& last = rejected_.back();
-      if (last.scores_before == scores_before && last.lines < std::numeric_limits<std::int32_t>::max() &&
-          last.first_line + last.lines == line) {
-        ++last.lines;
-        return;
-      }
-    }
-    rejected_.push_back({line, 1, scores_before});
+  void add_score(std::int64_t line) {
+    add(line, true);
+    ++scores_;
   }
+  void add_rejected(std::int64_t line) { add(line, false); }
 
   // Calls on_score(index of the score, line) and on_rejected(line) for every
   // row, in file order.
   template <typename OnScore, typename OnRejected>
   void for_each_row(OnScore on_score, OnRejected on_rejected) const {
+    std::int64_t line = 0;
     std::size_t score = 0;
-    for (const RejectedRun& run : rejected_) {
-      for (; score < static_cast<std::size_t>(run.scores_before); ++score) on_score(score, score_lines_[score]);
-      for (std::int32_t i = 0; i < run.lines; ++i) on_rejected(run.first_line + i);
+    for (std::size_t at = 0; at < bytes_.size();) {
+      std::uint64_t code = 0;
+      for (int shift = 0;; shift += 7) {
+        const std::uint8_t byte = bytes_[at++];
+        code |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) break;
+      }
+      line += static_cast<std::int64_t>(code >> 1);
+      if ((code & 1) != 0) {
+        on_score(score++, line);
+      } else {
+        on_rejected(line);
+      }
     }
-    for (; score < score_lines_.size(); ++score) on_score(score, score_lines_[score]);
   }
 
-  const std::vector<std::int64_t>& score_lines() const { return score_lines_; }
-  std::size_t rejected_runs() const { return rejected_.size(); }
+  std::size_t score_count() const { return scores_; }
+  // The memory the rows take: about a byte each.
+  std::size_t stored_bytes() const { return bytes_.size(); }
 
  private:
-  std::vector<std::int64_t> score_lines_;  // slot order
-  std::vector<RejectedRun> rejected_;
+  // A file may hold millions of rejected lines, so each row is kept as the
+  // step from the line of the row before (lines never go back) and its kind,
+  // in as few bytes as that number needs, 7 bits each.
+  void add(std::int64_t line, bool score) {
+    const std::int64_t step = std::max<std::int64_t>(line - last_line_, 0);
+    last_line_ += step;
+    std::uint64_t code = (static_cast<std::uint64_t>(step) << 1) | (score ? 1u : 0u);
+    while (code >= 0x80) {
+      bytes_.push_back(static_cast<std::uint8_t>(code | 0x80));
+      code >>= 7;
+    }
+    bytes_.push_back(static_cast<std::uint8_t>(code));
+  }
+
+  std::vector<std::uint8_t> bytes_;
+  std::int64_t last_line_ = 0;
+  std::size_t scores_ = 0;
 };
 
 }  // namespace sd

@@ -36,7 +36,7 @@ std::string rows_of(ByteSource& source) {
   LoadedScores loaded;
   DataRows rows;
   EXPECT_TRUE(load_scores(source, loaded, &rows));
-  EXPECT_EQ(rows.score_lines().size(), static_cast<std::size_t>(loaded.count));
+  EXPECT_EQ(rows.score_count(), static_cast<std::size_t>(loaded.count));
   std::string text;
   std::int32_t rejected = 0;
   rows.for_each_row([&](std::size_t, std::int64_t line) { text += " S" + std::to_string(line); },
@@ -108,9 +108,9 @@ TEST(LoadScoresLines, WindowsDoNotMatterAndLinesRise) {
   }
 }
 
-// A long run of rejected lines, read through windows of the reader's own
-// size, keeps its lines and is kept as one entry.
-TEST(LoadScoresLines, LongRunOfRejectedLines) {
+// Many rejected lines, read through windows of the reader's own size, keep
+// their lines and take a byte each.
+TEST(LoadScoresLines, ManyRejectedLines) {
   std::string data;
   for (int i = 0; i < 200000; ++i) data += "x\n";
   data += "\n50\n";
@@ -126,7 +126,26 @@ TEST(LoadScoresLines, LongRunOfRejectedLines) {
                       last_rejected = line;
                     });
   EXPECT_EQ(last_rejected, 200000);
-  EXPECT_EQ(rows.rejected_runs(), 1u);
+  EXPECT_EQ(rows.stored_bytes(), 200001u);
+}
+
+// Rows come back as they were added, whatever the steps between their lines.
+TEST(DataRows, KeepRowsInOrder) {
+  DataRows rows;
+  const std::int64_t far = std::int64_t{5} << 32;
+  rows.add_rejected(1);
+  rows.add_score(1);
+  rows.add_score(64);
+  rows.add_rejected(65);
+  rows.add_rejected(20000);
+  rows.add_score(far);
+  rows.add_rejected(far);
+  std::string text;
+  rows.for_each_row(
+      [&](std::size_t score, std::int64_t line) { text += " S" + std::to_string(score) + "@" + std::to_string(line); },
+      [&](std::int64_t line) { text += " R" + std::to_string(line); });
+  EXPECT_EQ(text, " R1 S0@1 S1@64 R65 R20000 S2@" + std::to_string(far) + " R" + std::to_string(far));
+  EXPECT_EQ(rows.score_count(), 3u);
 }
 
 }  // namespace
