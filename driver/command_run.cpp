@@ -160,7 +160,8 @@ class CommandRun {
     const BlockRange range = range_for(summary);
 
     // Both files are complete under their temporary names before either
-    // takes its own, so a failure of one leaves neither replaced.
+    // takes its own, so a failed write of one leaves neither replaced (only a
+    // refused rename of the second comes after the first is in place).
     ReplacementFile report;
     if (!write_report_file(*file, loaded, summary, deviations, range, report)) return false;
     ReplacementFile students;
