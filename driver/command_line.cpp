@@ -153,7 +153,7 @@ std::string_view usage_text() {
          "  -r, --range 最小値,最大値   得点幅 (省略すると各ファイルに提案される範囲)\n"
          "  -b, --blocks 分割数         ブロックの分割数 (省略すると 10)\n"
          "      --summary ファイル      全ファイルを比べる集計表 (タブ区切り) も書き出す\n"
-         "      --students              受験者ごとのファイルも書き出す\n"
+         "      --students              受験者ごとの偏差値と順位のファイル (score.kojin.txt) も書き出す\n"
          "      --bands 区切り,...      成績区分の区切りの点数 (小さい順、20個まで)\n"
          "                              --summary か --students と一緒に使います\n"
          "      --html ファイル         HTML 形式のファイルも書き出す\n"

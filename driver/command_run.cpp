@@ -12,12 +12,17 @@
 #include "driver/command_line.h"
 #include "driver/load_scores.h"
 #include "records/block_records.h"
+#include "records/band_labels.h"
 #include "records/comparison_table.h"
 #include "records/histogram_records.h"
 #include "records/opening_records.h"
 #include "records/statements.h"
+#include "records/student_results.h"
 #include "records/summary_records.h"
 #include "stats/block_table.h"
+#include "stats/data_rows.h"
+#include "stats/grade_bands.h"
+#include "stats/ranks.h"
 #include "stats/score_histogram.h"
 #include "stats/scores.h"
 #include "stats/summary.h"
@@ -57,16 +62,29 @@ struct DataFile {
   sys::SystemName name;
   sys::SystemName report;  // empty when the name has no report name
   std::string shown_report_name;  // the report's own name, without its folder, in code page 932
+  sys::SystemName students;  // the per-student file beside the report
 };
+
+constexpr std::string_view kReportSuffix = "tbl.txt";
+constexpr std::string_view kStudentsSuffix = "kojin.txt";
 
 std::optional<DataFile> plan_report(const sys::SystemName& name) {
   const std::size_t start = sys::own_name_start(name);
   const std::string own(name.spelled.substr(start));
   const std::optional<std::string> report_own = report_name_for(own);
   if (!report_own) return std::nullopt;
-  DataFile file{name, {name.spelled.substr(0, start) + *report_own}, {}};
+  DataFile file{name, {name.spelled.substr(0, start) + *report_own}, {}, {}};
   file.shown_report_name = *report_name_for(sys::shown_name(sys::SystemName{own}));
+  // Named by the report's rule, with its own suffix in place of the report's.
+  file.students.spelled = file.report.spelled.substr(0, file.report.spelled.size() - kReportSuffix.size());
+  file.students.spelled += kStudentsSuffix;
   return file;
+}
+
+// True when `target` would be written over one of `data_files`.
+
+bool same_name(const sys::SystemName& a, const sys::SystemName& b) {
+  return a.spelled == b.spelled || sys::same_file(a.spelled, b.spelled);
 }
 
 // The records of the report, as the dialogue writes them, without the console.
@@ -91,13 +109,19 @@ class CommandRun {
  public:
   explicit CommandRun(const CommandLine& line, std::vector<sys::SystemName> data_files)
       : line_(line), data_files_(std::move(data_files)) {
-    // Every data file's name and identity, taken once: each report is then
-    // checked against all of them in constant time.
+    // Every data file's name and identity, taken once: each file to be written
+    // is then checked against all of them in constant time.
     for (const sys::SystemName& data : data_files_) {
       data_names_.insert(data.spelled);
       sys::FileIdentity identity;
       if (sys::file_identity(data.spelled, identity)) data_identities_.insert(identity);
     }
+    std::vector<std::string> cut_digits;
+    for (const BandCut& cut : line_.bands) {
+      cuts_.push_back(cut.value);
+      cut_digits.push_back(cut.label);
+    }
+    band_labels_ = band_labels(cut_digits);
   }
 
   int run() {
@@ -111,7 +135,7 @@ class CommandRun {
   }
 
  private:
-  // True when the report was written.
+  // True when the report (and the per-student file, when asked for) was written.
   bool do_file(const sys::SystemName& name) {
     const std::optional<DataFile> file = plan_report(name);
     if (!file) {
@@ -119,50 +143,52 @@ class CommandRun {
       return false;
     }
     // A data file is never written: not as its own report, nor as another's.
-    sys::FileIdentity report_identity;
-    const bool report_exists = sys::file_identity(file->report.spelled, report_identity);
-    if (data_names_.contains(file->report.spelled) || (report_exists && data_identities_.contains(report_identity))) {
-      sys::FileIdentity own;
-      const bool itself = file->report.spelled == name.spelled ||
-                          (report_exists && sys::file_identity(name.spelled, own) && own == report_identity);
-      say_failed(name, itself ? "得点分布ファイルの名前がデータファイル自身と同じなので、書き出しません"_sj
-                              : "得点分布ファイルの名前がほかのデータファイルと同じなので、書き出しません"_sj);
+    if (names_a_data_file(file->report.spelled)) {
+      say_failed(name, same_name(file->report, name)
+                           ? "得点分布ファイルの名前がデータファイル自身と同じなので、書き出しません"_sj
+                           : "得点分布ファイルの名前がほかのデータファイルと同じなので、書き出しません"_sj);
+      return false;
+    }
+    if (line_.students && names_a_data_file(file->students.spelled)) {
+      say_failed(name, same_name(file->students, name)
+                           ? "個人別ファイルの名前がデータファイル自身と同じなので、書き出しません"_sj
+                           : "個人別ファイルの名前がほかのデータファイルと同じなので、書き出しません"_sj);
       return false;
     }
 
     // One table serves every file: a new one for each would cost more than its scores.
     LoadedScores& loaded = loaded_;
     loaded.clear();
-    if (!load(name, loaded)) return false;
+    DataRows rows;
+    if (!load(name, loaded, line_.students ? &rows : nullptr)) return false;
 
     const std::span<const float> scores = loaded.scores();
     const Summary summary = summarize(scores);
     const std::vector<float> deviations = deviation_values(scores, summary);
     const BlockRange range = range_for(summary);
 
+    // Both files are complete under their temporary names before either
+    // takes its own, so a failed write of one leaves neither replaced (only a
+    // refused rename of the second comes after the first is in place).
     ReplacementFile report;
-    sys::Error error;
-    if (!begin_replacement(file->report.spelled, report, error)) {
-      say_failed(name, std::string("得点分布ファイルを作れません: "_sj) + sys::describe(error));
-      return false;
-    }
-    try {
-      connect_handle(report_unit, sys::shown_name(file->report), report.handle, sys::Access::write);
-      write_report(file->shown_report_name, loaded, summary, deviations, range);
-      report.handle = release_unit(report_unit);
-    } catch (const UnitFailure& failure) {
-      drop_unit(report_unit);
-      report.handle = -1;
+    if (!write_report_file(*file, loaded, summary, deviations, range, report)) return false;
+    ReplacementFile students;
+    if (line_.students && !write_students_file(*file, loaded, rows, summary, students)) {
       abandon_replacement(report);
-      say_failed(name, std::string("得点分布ファイルを書き出せません: "_sj) + failure.message);
       return false;
     }
+    sys::Error error;
     if (!finish_replacement(report, error)) {
+      if (line_.students) abandon_replacement(students);
       say_failed(name, std::string("得点分布ファイルを書き出せません: "_sj) + sys::describe(error));
       return false;
     }
+    if (line_.students && !finish_replacement(students, error)) {
+      say_failed(name, std::string("個人別ファイルを書き出せません: "_sj) + sys::describe(error));
+      return false;
+    }
 
-    ClassFigures figures = class_figures(scores, loaded.rejected);
+    ClassFigures figures = class_figures(scores, loaded.rejected, cuts_);
     figures.data_file = sys::shown_name(name);
     figures.report_file = sys::shown_name(file->report);
     std::string written = figures.report_file;
@@ -181,7 +207,61 @@ class CommandRun {
     return true;
   }
 
-  bool load(const sys::SystemName& name, LoadedScores& loaded) {
+  // Writes the report under a temporary name; `report` is left open for
+  // finish_replacement. False, with the temporary file gone, on a failure.
+  bool write_report_file(const DataFile& file, const LoadedScores& loaded, const Summary& summary,
+                         const std::vector<float>& deviations, const BlockRange& range, ReplacementFile& report) {
+    sys::Error error;
+    if (!begin_replacement(file.report.spelled, report, error)) {
+      say_failed(file.name, std::string("得点分布ファイルを作れません: "_sj) + sys::describe(error));
+      return false;
+    }
+    try {
+      connect_handle(report_unit, sys::shown_name(file.report), report.handle, sys::Access::write);
+      write_report(file.shown_report_name, loaded, summary, deviations, range);
+      report.handle = release_unit(report_unit);
+    } catch (const UnitFailure& failure) {
+      drop_unit(report_unit);
+      report.handle = -1;
+      abandon_replacement(report);
+      say_failed(file.name, std::string("得点分布ファイルを書き出せません: "_sj) + failure.message);
+      return false;
+    }
+    return true;
+  }
+
+  // The same for the per-student file.
+  bool write_students_file(const DataFile& file, const LoadedScores& loaded, const DataRows& rows,
+                           const Summary& summary, ReplacementFile& students) {
+    const std::span<const float> scores = loaded.scores();
+    std::vector<float> deviations;
+    deviations.reserve(scores.size());
+    for (float x : scores) deviations.push_back(histogram_deviation(x, summary));
+    const std::vector<std::int32_t> score_ranks = ranks(scores);
+    std::vector<std::int32_t> bands;
+    if (!cuts_.empty()) {
+      bands.reserve(scores.size());
+      for (float x : scores) bands.push_back(band_of(x, cuts_));
+    }
+    const StudentColumns columns{scores, deviations, score_ranks, bands, band_labels_};
+
+    sys::Error error;
+    if (!begin_replacement(file.students.spelled, students, error)) {
+      say_failed(file.name, std::string("個人別ファイルを作れません: "_sj) + sys::describe(error));
+      return false;
+    }
+    const bool written = write_student_results(rows, columns, [&](std::string_view piece) {
+      return sys::write_all(students.handle, piece.data(), piece.size(), error);
+    });
+    if (!written) {
+      abandon_replacement(students);
+      say_failed(file.name, std::string("個人別ファイルを書き出せません: "_sj) + sys::describe(error));
+      return false;
+    }
+    return true;
+  }
+
+  bool load(const sys::SystemName& name, LoadedScores& loaded, DataRows* rows) {
     sys::Handle handle = 0;
     sys::Error error;
     if (!sys::open_system_name(name, sys::Access::read, false, handle, error)) {
@@ -191,7 +271,7 @@ class CommandRun {
     bool full = false;
     try {
       connect_handle(data_unit, sys::shown_name(name), handle, sys::Access::read);
-      full = !load_scores(unit_input(data_unit), loaded);
+      full = !load_scores(unit_input(data_unit), loaded, rows);
       close_unit(data_unit);
     } catch (const UnitFailure& failure) {
       drop_unit(data_unit);
@@ -224,10 +304,10 @@ class CommandRun {
   }
 
   void write_summary_table() {
-    ClassFigures all = class_figures(pool_, pool_rejected_);
+    ClassFigures all = class_figures(pool_, pool_rejected_, cuts_);
     all.data_file = std::string(all_files_label());
     rows_.push_back(std::move(all));
-    const std::string table = comparison_table(rows_);
+    const std::string table = comparison_table(rows_, band_labels_);
     const sys::SystemName target{*line_.summary_file};
     ReplacementFile file;
     sys::Error error;
@@ -243,6 +323,12 @@ class CommandRun {
     }
   }
 
+  bool names_a_data_file(const std::string& target) const {
+    if (data_names_.contains(target)) return true;
+    sys::FileIdentity identity;
+    return sys::file_identity(target, identity) && data_identities_.contains(identity);
+  }
+
   struct IdentityHash {
     std::size_t operator()(const sys::FileIdentity& id) const {
       return std::hash<std::uint64_t>()(id.file) ^ (std::hash<std::uint64_t>()(id.volume) << 1);
@@ -253,6 +339,8 @@ class CommandRun {
   std::vector<sys::SystemName> data_files_;
   std::unordered_set<std::string> data_names_;
   std::unordered_set<sys::FileIdentity, IdentityHash> data_identities_;
+  std::vector<float> cuts_;  // of the grade bands, rising; none without them
+  std::vector<std::string> band_labels_;
   std::vector<ClassFigures> rows_;
   LoadedScores loaded_;
   std::vector<float> pool_;
@@ -300,6 +388,11 @@ int run_command_line(std::span<const sys::SystemName> arguments) {
       const std::optional<DataFile> file = plan_report(data);
       if (file && (file->report.spelled == table || sys::same_file(file->report.spelled, table))) {
         say_failed(sys::SystemName{table}, "集計表の名前が得点分布ファイルと同じなので、何も書き出しません"_sj);
+        return kUsageError;
+      }
+      if (file && line.students &&
+          (file->students.spelled == table || sys::same_file(file->students.spelled, table))) {
+        say_failed(sys::SystemName{table}, "集計表の名前が個人別ファイルと同じなので、何も書き出しません"_sj);
         return kUsageError;
       }
     }

@@ -8,7 +8,21 @@
 
 namespace sd {
 
-bool load_scores(ByteSource& data, LoadedScores& loaded) {
+namespace {
+
+// The line of the row a read just gave. A read ends at or before the LF of
+// the line its value or rejected text stands on (blank lines it skipped come
+// before that line), so the line is the one after the LFs taken, or the one
+// whose LF was the read's last byte.
+std::int64_t line_of_last_read(ByteSource& data) {
+  const std::int64_t line_ends = data.line_ends_taken();
+  return data.last_taken_was_line_end() ? line_ends : line_ends + 1;
+}
+
+}  // namespace
+
+bool load_scores(ByteSource& data, LoadedScores& loaded, DataRows* rows) {
+  if (rows != nullptr) data.count_line_ends();
   std::int32_t slot = 0;
   std::int32_t rejected = 0;
   for (;;) {
@@ -21,6 +35,9 @@ bool load_scores(ByteSource& data, LoadedScores& loaded) {
       // A count past the 32-bit range stays at its largest value: too wide
       // for its fields either way, and never wrapped round to a small one.
       if (rejected < std::numeric_limits<std::int32_t>::max()) ++rejected;
+      if (rows != nullptr) rows->add_rejected(line_of_last_read(data));
+    } else if (rows != nullptr) {
+      rows->add_score(line_of_last_read(data));
     }
   }
   loaded.count = slot - 1;

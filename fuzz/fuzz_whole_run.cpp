@@ -18,9 +18,9 @@
 // When the console input begins with a line "#args", the lines after it (up
 // to "#data") are command-line arguments, and the run is one of the
 // command-line mode over the files named there. Its checks: status 0, 1 or
-// 2; no file that the arguments name as data is written; every report and
-// the comparison table are either complete or not there (an older report
-// unchanged); no temporary file is left. Bit 0 of byte 2 refuses every
+// 2; no file that the arguments name as data is written; every report, the
+// comparison table and every per-student file are either complete or not
+// there (an older report unchanged); no temporary file is left. Bit 0 of byte 2 refuses every
 // rename, unless bit 5 of byte 0 uses byte 2.
 //
 // Checks of the dialogue: the run ends with status 0 or 2. Status 0 leaves nothing on
@@ -422,6 +422,23 @@ std::string own_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// A heading row and rows of as many cells, each ended by CR LF.
+bool per_student_file_complete(std::string_view bytes) {
+  const std::string_view heading = "行\t得点\t偏差値\t順位"_sj;
+  if (!bytes.starts_with(heading) || !bytes.ends_with("\r\n")) return false;
+  const std::size_t heading_end = bytes.find("\r\n");
+  const auto tabs = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(heading_end), '\t');
+  for (std::size_t start = 0; start < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", start);
+    if (end == std::string_view::npos) return false;
+    if (std::count(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.begin() + static_cast<std::ptrdiff_t>(end),
+                   '\t') != tabs)
+      return false;
+    start = end + 2;
+  }
+  return true;
+}
+
 void check_command_run(int status, const std::map<std::string, std::string>& before,
                        const std::vector<sd::sys::SystemName>& arguments) {
   const sd::memory::World& w = sd::memory::world();
@@ -449,6 +466,8 @@ void check_command_run(int status, const std::map<std::string, std::string>& bef
     } else if (name.ends_with("tbl.txt")) {
       const ReportShape shape = parse_report(file->bytes, own_name(name));
       if (!shape.why.empty()) fail("a report is not complete: " + name + ": " + shape.why);
+    } else if (name.ends_with("kojin.txt")) {
+      if (!per_student_file_complete(file->bytes)) fail("a per-student file is not complete: " + name);
     } else {
       fail("a file that is neither a report nor the table was written (a temporary file left?): " + name);
     }

@@ -3,6 +3,7 @@
 #include <span>
 #include <string_view>
 
+#include "stats/grade_bands.h"
 #include "textio/cp932.h"
 #include "textio/table_digits.h"
 
@@ -21,6 +22,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kTopBottomDecimals = 1;
 constexpr int kMeanSdDecimals = 2;
 constexpr int kQuartileDecimals = 2;
+constexpr int kShareDecimals = 1;
 
 void append_row(std::string& out, std::span<const std::string> cells) {
   for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -34,18 +36,21 @@ void append_row(std::string& out, std::span<const std::string> cells) {
 
 std::string_view all_files_label() { return "全体"_sj; }
 
-ClassFigures class_figures(std::span<const float> scores, std::int32_t rejected) {
+ClassFigures class_figures(std::span<const float> scores, std::int32_t rejected, std::span<const float> cuts) {
   ClassFigures figures;
   figures.examinees = static_cast<std::int32_t>(scores.size());
   figures.rejected = rejected;
   figures.summary = summarize(scores);
   figures.quartiles = quartiles(scores);
+  if (!cuts.empty()) figures.band_counts = band_counts(scores, cuts);
   return figures;
 }
 
-std::string comparison_table(const std::vector<ClassFigures>& rows) {
+std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<const std::string> band_labels) {
   std::string out;
   std::vector<std::string> cells(std::begin(kHeadings), std::end(kHeadings));
+  cells.insert(cells.end(), band_labels.begin(), band_labels.end());
+  for (const std::string& label : band_labels) cells.push_back(label + "(%)");
   append_row(out, cells);
   for (const ClassFigures& row : rows) {
     cells = {row.data_file,
@@ -59,6 +64,9 @@ std::string comparison_table(const std::vector<ClassFigures>& rows) {
              row.quartiles ? fixed_digits(row.quartiles->first, kQuartileDecimals) : std::string(),
              row.quartiles ? fixed_digits(row.quartiles->median, kQuartileDecimals) : std::string(),
              row.quartiles ? fixed_digits(row.quartiles->third, kQuartileDecimals) : std::string()};
+    for (std::int32_t count : row.band_counts) cells.push_back(std::to_string(count));
+    for (std::int32_t count : row.band_counts)
+      cells.push_back(fixed_digits(band_share_percent(count, row.examinees), kShareDecimals));
     append_row(out, cells);
   }
   return out;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,14 +22,17 @@ struct ClassFigures {
   std::int32_t rejected = 0;
   Summary summary;
   std::optional<Quartiles> quartiles;  // none when no score is a number
+  std::vector<std::int32_t> band_counts;  // one for each grade band; empty without bands
 };
 
-// The figures of the scores of one file, or of a pool of files.
-ClassFigures class_figures(std::span<const float> scores, std::int32_t rejected);
+// The figures of the scores of one file, or of a pool of files; `cuts` are
+// the rising cut points of the grade bands (none: no bands).
+ClassFigures class_figures(std::span<const float> scores, std::int32_t rejected, std::span<const float> cuts = {});
 
 // The whole table: a heading row, then the rows in order. The last row is the
-// one for all files; its first cell is its label.
-std::string comparison_table(const std::vector<ClassFigures>& rows);
+// one for all files; its first cell is its label. With grade bands, each row
+// ends with the count of each band, then its share of the examinees.
+std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<const std::string> band_labels = {});
 
 // The label of the row for all files.
 std::string_view all_files_label();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <limits>
 
 #include "stats/real_to_integer.h"
 
@@ -56,6 +57,13 @@ float histogram_scale(std::int32_t largest_count) {
   // The product and the quotient in double precision, rounded once.
   return static_cast<float>(static_cast<double>(kHistogramMostStars) * static_cast<double>(0.9f) /
                             static_cast<double>(largest_count));
+}
+
+float histogram_deviation(float score, const Summary& summary) {
+  const std::int32_t rounded = rounded_score(score);
+  // -2147483648 is also the sign of a score that has no rounded score.
+  if (rounded == std::numeric_limits<std::int32_t>::min()) return deviation_value(score, summary.mean, summary.sd);
+  return deviation_value(static_cast<float>(rounded), summary.mean, summary.sd);
 }
 
 ScoreHistogram score_histogram(std::span<const float> scores, const Summary& summary) {

@@ -178,6 +178,8 @@ TEST_F(CommandLine, UsageErrorsReadAndWriteNothing) {
        S("score-dist: score.csv: 集計表の名前がデータファイルと同じなので、何も書き出しません\n"_sj)},
       {{"--summary", "score.tbl.txt", "score.csv"},
        S("score-dist: score.tbl.txt: 集計表の名前が得点分布ファイルと同じなので、何も書き出しません\n"_sj)},
+      {{"--students", "--summary", "score.kojin.txt", "score.csv"},
+       S("score-dist: score.kojin.txt: 集計表の名前が個人別ファイルと同じなので、何も書き出しません\n"_sj)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -1,0 +1,84 @@
+#include "records/student_results.h"
+
+#include <cstddef>
+
+#include "stats/grade_bands.h"
+#include "stats/ranks.h"
+#include "textio/cp932.h"
+#include "textio/table_digits.h"
+
+namespace sd {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr int kDeviationDecimals = 2;
+constexpr std::size_t kPieceBytes = 65536;
+
+// Collects rows and hands them on a piece at a time.
+class PieceWriter {
+ public:
+  explicit PieceWriter(const std::function<bool(std::string_view)>& sink) : sink_(sink) {}
+
+  std::string& text() { return text_; }
+
+  // Call after each row.
+  void row_done() {
+    if (text_.size() >= kPieceBytes) flush();
+  }
+
+  bool finish() {
+    if (!text_.empty()) flush();
+    return ok_;
+  }
+
+ private:
+  void flush() {
+    if (ok_) ok_ = sink_(text_);
+    text_.clear();
+  }
+
+  const std::function<bool(std::string_view)>& sink_;
+  std::string text_;
+  bool ok_ = true;
+};
+
+}  // namespace
+
+bool write_student_results(const DataRows& rows, const StudentColumns& columns,
+                           const std::function<bool(std::string_view)>& sink) {
+  const bool with_bands = !columns.band_labels.empty();
+  PieceWriter out(sink);
+  std::string& text = out.text();
+  text += "行\t得点\t偏差値\t順位"_sj;
+  if (with_bands) text += "\t評価帯"_sj;
+  text += kLineEnd;
+
+  rows.for_each_row(
+      [&](std::size_t score, std::int64_t line) {
+        text += std::to_string(line);
+        text += '\t';
+        text += shortest_digits(columns.scores[score]);
+        text += '\t';
+        text += fixed_digits(columns.deviations[score], kDeviationDecimals);
+        text += '\t';
+        if (columns.ranks[score] != kNoRank) text += std::to_string(columns.ranks[score]);
+        if (with_bands) {
+          text += '\t';
+          const std::int32_t band = columns.bands[score];
+          if (band != kNoBand) text += columns.band_labels[static_cast<std::size_t>(band)];
+        }
+        text += kLineEnd;
+        out.row_done();
+      },
+      [&](std::int64_t line) {
+        text += std::to_string(line);
+        text += "\tエラー/欠席\t\t"_sj;
+        if (with_bands) text += '\t';
+        text += kLineEnd;
+        out.row_done();
+      });
+  return out.finish();
+}
+
+}  // namespace sd

@@ -1,0 +1,91 @@
+// Ranks and grade bands against values worked out by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "stats/grade_bands.h"
+#include "stats/ranks.h"
+#include "stats/score_histogram.h"
+
+namespace sd {
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+TEST(Ranks, EqualScoresShareTheBestRank) {
+  struct Case {
+    std::vector<float> scores;
+    std::vector<std::int32_t> ranks;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      {{50}, {1}},
+      {{95, 90, 90, 80}, {1, 2, 2, 4}},
+      {{80, 90, 95, 90}, {4, 2, 1, 2}},            // slot order kept
+      {{40, 40, 40}, {1, 1, 1}},
+      {{70, kNaN, 60, kNaN}, {1, 0, 2, 0}},        // a NaN has no rank and pushes no one down
+      {{kInf, 100, -kInf, 100}, {1, 2, 4, 2}},
+      {{0.0f, -0.0f, 1}, {2, 2, 1}},               // the two zeros are equal
+      {{63.3f, 63.29f, 63.31f}, {2, 3, 1}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ranks(c.scores), c.ranks) << testing::PrintToString(c.scores);
+}
+
+TEST(GradeBands, FromInclusiveUpToExclusive) {
+  const std::vector<float> cuts = {30, 45, 70, 85};
+  struct Case {
+    float score;
+    std::int32_t band;
+  };
+  const Case cases[] = {
+      {-5, 0},   {29.99f, 0}, {30, 1}, {44.9f, 1}, {45, 2},      {69.5f, 2},   {70, 3},
+      {84.99f, 3}, {85, 4},   {120, 4}, {-kInf, 0}, {kInf, 4},   {kNaN, kNoBand},
+  };
+  for (const Case& c : cases) EXPECT_EQ(band_of(c.score, cuts), c.band) << c.score;
+  const std::vector<float> one_cut = {62.5f};
+  EXPECT_EQ(band_of(62.49f, one_cut), 0);
+  EXPECT_EQ(band_of(62.5f, one_cut), 1);
+}
+
+TEST(GradeBands, CountsAndShares) {
+  const std::vector<float> cuts = {30, 45, 70, 85};
+  const std::vector<float> scores = {30, 29, 85, 100, 70, 69.9f, kNaN, 45, 50};
+  EXPECT_EQ(band_counts(scores, cuts), (std::vector<std::int32_t>{1, 1, 3, 1, 2}));
+  EXPECT_EQ(band_counts({}, cuts), (std::vector<std::int32_t>{0, 0, 0, 0, 0}));
+  // count x 100 / examinees in single precision.
+  EXPECT_EQ(band_share_percent(1, 3), 33.333332f);
+  EXPECT_EQ(band_share_percent(3, 9), 33.333332f);
+  EXPECT_EQ(band_share_percent(2, 9), 22.222221f);
+  EXPECT_EQ(band_share_percent(0, 5), 0.0f);
+  EXPECT_EQ(band_share_percent(5, 5), 100.0f);
+  EXPECT_TRUE(std::isnan(band_share_percent(0, 0)));
+}
+
+// The histogram shows beside each rounded score (x + 0.505, truncated) the
+// deviation value of that rounded score.
+TEST(HistogramDeviation, IsThatOfTheRoundedScore) {
+  const Summary summary{.top = 100, .bottom = 0, .mean = 60, .sd = 20};
+  struct Case {
+    float score;
+    float deviation;
+  };
+  const Case cases[] = {
+      {60, 50},
+      {63.3f, 51.5f},     // row 63: (63 - 60) x 10 / 20 + 50
+      {62.5f, 51.5f},     // 63.005 gives row 63
+      {62.49f, 51.0f},    // 62.995 gives row 62
+      {-0.9f, 20.0f},     // -0.395 truncates to 0
+      {-3.0f, 19.0f},     // -2.495 truncates to -2
+  };
+  for (const Case& c : cases) EXPECT_EQ(histogram_deviation(c.score, summary), c.deviation) << c.score;
+  // No rounded score: the score's own deviation value.
+  EXPECT_TRUE(std::isnan(histogram_deviation(kNaN, summary)));
+  EXPECT_EQ(histogram_deviation(kInf, summary), kInf);
+  EXPECT_EQ(histogram_deviation(3e9f, summary), (3e9f - 60.0f) * 10.0f / 20.0f + 50.0f);
+}
+
+}  // namespace
+}  // namespace sd
