@@ -42,11 +42,18 @@ iconv_t converter(const char* to_code, const char* from_code) {
     std::string to, from;
     iconv_t cd;
   };
-  static std::vector<Open> opened;
-  for (const Open& o : opened)
+  // Closed when the program ends, like any other resource it holds.
+  struct Converters {
+    std::vector<Open> opened;
+    ~Converters() {
+      for (const Open& o : opened) iconv_close(o.cd);
+    }
+  };
+  static Converters converters;
+  for (const Open& o : converters.opened)
     if (o.to == to_code && o.from == from_code) return o.cd;
   iconv_t cd = iconv_open(to_code, from_code);
-  if (cd != reinterpret_cast<iconv_t>(-1)) opened.push_back({to_code, from_code, cd});
+  if (cd != reinterpret_cast<iconv_t>(-1)) converters.opened.push_back({to_code, from_code, cd});
   return cd;
 }
 
