@@ -119,7 +119,7 @@ void draw_outline(Svg& svg, const BlockChart& chart, const ScoreAxis& axis, doub
 // blocks only every few bounds are labelled. The outline has round ticks.
 void draw_score_axis(Svg& svg, const BlockChart& chart, const ScoreAxis& axis) {
   svg.line(kLeft, kBase, kRight, kBase, "axis");
-  svg.text(kLeft - 4, kScoreLabels, "end", "axis-title", "得点");
+  svg.text(kLeft - 10, kScoreLabels, "end", "axis-title", "得点");
   if (chart.outline) {
     const std::vector<double> ticks = round_ticks(axis.low, axis.high, kScoreTicks);
     const double step = ticks.size() > 1 ? ticks[1] - ticks[0] : 1.0;
@@ -142,7 +142,7 @@ void draw_score_axis(Svg& svg, const BlockChart& chart, const ScoreAxis& axis) {
 // 50 at the mean, 10 more or less for each standard deviation.
 void draw_deviation_axis(Svg& svg, const ScoreAxis& axis, const Summary& summary) {
   svg.line(kLeft, kDeviationAxis, kRight, kDeviationAxis, "axis");
-  svg.text(kLeft - 4, kDeviationLabels, "end", "axis-title", "偏差値");
+  svg.text(kLeft - 10, kDeviationLabels, "end", "axis-title", "偏差値");
   const double mean = summary.mean, sd = summary.sd;
   const bool spread = std::isfinite(sd) && sd > 0;
   for (int value = -50; value <= 150; value += 10) {

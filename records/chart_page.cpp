@@ -48,6 +48,8 @@ constexpr std::string_view kHead =
     ".median { stroke: #000; stroke-width: 3; }\n"
     ".mean-mark { fill: #fff; stroke: #000; stroke-width: 1.5; }\n"
     ".note { font-style: italic; }\n"
+    // A count stays readable where the mean line or a cut crosses it.
+    ".count { paint-order: stroke; stroke: #fff; stroke-width: 3px; stroke-linejoin: round; }\n"
     ".axis-title, .class-name { font-weight: bold; }\n"
     "@page { size: A4 portrait; margin: 12mm; }\n"
     "@media print { body { margin: 0; max-width: none; } section { break-inside: avoid; page-break-inside: avoid; }"
