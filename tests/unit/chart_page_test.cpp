@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,41 @@ TEST(ChartPage, FiguresThatAreNotNumbersDrawNothingWrongAndStillShowTheirDigits)
   EXPECT_NE(page.find("<td class=\"number\">NaN</td>"), std::string::npos);
   EXPECT_NE(page.find("この得点の範囲は図に描けません"), std::string::npos);
   EXPECT_EQ(count_of(page, "<section class=\"class\">"), 5u);
+}
+
+// Every tag of the page in order, with everything between tags left out.
+std::vector<std::string> tags_of(const std::string& page) {
+  std::vector<std::string> tags;
+  for (std::size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
+    tags.push_back(page.substr(at, page.find('>', at) - at + 1));
+  }
+  return tags;
+}
+
+TEST(ChartPage, NamesOfAnyBytesLeaveTheMarkupAsForPlainNames) {
+  ChartPageContent plain;
+  plain.classes.push_back(chart_class("a.csv", kClassA, 0, 100, 10));
+  plain.classes.push_back(chart_class("b.csv", kClassB, 0, 100, 200));
+  plain.all = class_figures(kClassA, 0);
+  plain.cuts = {{40.0f, "40"}};
+  const std::vector<std::string> plain_tags = tags_of(chart_page(plain));
+  std::mt19937 random(17);
+  for (int round = 0; round < 300; ++round) {
+    ChartPageContent strange = plain;
+    for (ChartClass& c : strange.classes) {
+      for (std::string* name : {&c.data_name, &c.report_name}) {
+        name->clear();
+        const std::size_t length = random() % 24;
+        // Bytes of every kind, markup characters and UTF-8 lead bytes more often than by chance.
+        for (std::size_t i = 0; i < length; ++i) {
+          const char picked[] = {'<', '>', '&', '"', '\'', '\0', '\xE3', '\x81', '\xEF', '\xBF'};
+          *name += random() % 2 ? static_cast<char>(random() % 256) : picked[random() % sizeof picked];
+        }
+      }
+    }
+    strange.cuts[0].label = strange.classes[0].data_name;
+    ASSERT_EQ(tags_of(chart_page(strange)), plain_tags) << strange.classes[0].data_name;
+  }
 }
 
 TEST(ChartPage, NothingIsLoadedFromElsewhere) {
