@@ -47,3 +47,17 @@ def read(path):
         rows.append(bytes(line))
         previous = line
     return width, height, channels, rows
+
+
+def write(path, width, channels, rows):
+    """Writes rows as read() gives them, unfiltered, at the best compression."""
+    colour = 2 if channels == 3 else 6
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    raw = b"".join(b"\x00" + row for row in rows)
+    header = struct.pack(">IIBBBBB", width, len(rows), 8, colour, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
+                chunk(b"IEND", b""))
