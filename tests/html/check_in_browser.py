@@ -6,7 +6,8 @@
 From the DOM Chromium renders: each class has its chart with one bar per
 block and the report's head counts on its bars, the overview has one box per
 class, and nothing was loaded or failed to load. From a screenshot: the page
-is not blank. Fails with the reason when Chromium cannot start or no Japanese
+is not blank. Printed to PDF: A4 portrait, the overview on one page and each
+class on a page of its own, its text set in an installed Japanese font. Fails with the reason when Chromium cannot start or no Japanese
 font is installed; it is never skipped.
 """
 import os
@@ -89,6 +90,19 @@ def not_blank(png_path):
     return width, height, dark / samples, len(colours)
 
 
+def check_print(pdf, fonts, classes):
+    pages = len(re.findall(rb"/Type\s*/Page[^s]", pdf))
+    check(pages == 1 + classes, "printed on %d pages, not one for the overview and one for each of %d classes"
+          % (pages, classes))
+    for box in re.findall(rb"/MediaBox\s*\[([^\]]*)\]", pdf):
+        width, height = [float(v) for v in box.split()][2:4]
+        check(abs(width - 595.3) < 2 and abs(height - 841.9) < 2, "a page of %.1f x %.1f points, not A4 portrait"
+              % (width, height))
+    used = {name.split(b"+")[-1].decode("latin-1") for name in re.findall(rb"/BaseFont\s*/([^\s/<>\[\]]+)", pdf)}
+    japanese = {family.strip().replace(" ", "") for line in fonts for family in line.split(",")}
+    check(used & japanese, "the printed text uses the fonts %r, none of the Japanese fonts %r" % (used, fonts))
+
+
 def main():
     program, examples = sys.argv[1], sys.argv[2]
     try:
@@ -99,6 +113,7 @@ def main():
             png = os.path.join(run.folder, "page.png")
             chromium.screenshot(run.page_path, png, 800, 1400)
             width, height, dark, colours = not_blank(png)
+            pdf = chromium.print_pdf(run.page_path, os.path.join(run.folder, "page.pdf"))
             counts = {name: run.expected_counts(name) for name in run.names[:3]}
         finally:
             run.close()
@@ -127,6 +142,8 @@ def main():
         check(shown == expected, "%s: counts on the bars %r, the report's N %r" % (name, shown, expected))
     check(dark > 0.005 and colours >= 3,
           "the screenshot (%dx%d) looks blank: %.4f dark, %d colours" % (width, height, dark, colours))
+
+    check_print(pdf, fonts, len(run.names))
 
     for failure in failures:
         print("FAIL:", failure)

@@ -70,3 +70,12 @@ def screenshot(page_path, png_path, width, height):
     if not os.path.exists(png_path):
         raise Unavailable("Chromium wrote no screenshot: " + log[-2000:])
     return log
+
+
+def print_pdf(page_path, pdf_path):
+    """Prints the page as Chromium prints it on paper (its own @page size), without header and footer."""
+    run(page_path, ["--no-pdf-header-footer", "--print-to-pdf=" + os.path.abspath(pdf_path)])
+    if not os.path.exists(pdf_path):
+        raise Unavailable("Chromium wrote no PDF")
+    with open(pdf_path, "rb") as f:
+        return f.read()
