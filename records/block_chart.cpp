@@ -13,12 +13,14 @@ namespace sd {
 namespace {
 
 // The drawing, in SVG user units.
-constexpr double kWidth = 720, kHeight = 344;
+constexpr double kWidth = 720, kHeight = 352;
 constexpr double kLeft = 56, kRight = 704;
-constexpr double kBarsTop = 64, kBase = 250;  // the tallest bar's top; the score axis
-constexpr double kScoreLabels = 266;
-constexpr double kDeviationAxis = 290, kDeviationLabels = 306;
-constexpr double kLegend = 334;
+constexpr double kNoteBaseline = 12, kMeanLabel = 30;
+constexpr double kBarsTop = 72, kBase = 258;  // the tallest bar's top; the score axis
+constexpr double kMarksTop = kBarsTop - 12;   // where the mean line, the band of one sd and the cuts begin
+constexpr double kScoreLabels = 274;
+constexpr double kDeviationAxis = 298, kDeviationLabels = 314;
+constexpr double kLegend = 342;
 constexpr double kTickLength = 5;
 constexpr int kMostLabelledBounds = 20;
 constexpr int kCountTicks = 5;
@@ -111,7 +113,7 @@ void draw_outline(Svg& svg, const BlockChart& chart, const ScoreAxis& axis, doub
   }
   append_point(points, clamp_x(axis.x(chart.bars.back().high)), kBase);
   svg.raw("<polyline class=\"outline\" points=\"" + points + "\"/>");
-  svg.text(kRight, 14, "end", "note",
+  svg.text(kRight, kNoteBaseline, "end", "note",
            "ブロックが " + std::to_string(chart.blocks) + " 個あるので、棒ではなく分布の輪郭を描いています");
 }
 
@@ -135,7 +137,9 @@ void draw_score_axis(Svg& svg, const BlockChart& chart, const ScoreAxis& axis) {
     const float bound = i < chart.bars.size() ? chart.bars[i].low : chart.bars.back().high;
     const double x = clamp_x(axis.x(bound));
     svg.line(x, kBase, x, kBase + kTickLength, "tick");
-    if (i % every == 0 || i + 1 == bounds) svg.text(x, kScoreLabels, "middle", "score-tick", integer_digits(bound));
+    // The last bound is always labelled, so the label just before it gives way when they would touch.
+    const bool last = i + 1 == bounds;
+    if (last || (i % every == 0 && bounds - 1 - i >= every)) svg.text(x, kScoreLabels, "middle", "score-tick", integer_digits(bound));
   }
 }
 
@@ -160,8 +164,8 @@ void draw_cuts(Svg& svg, const std::vector<ChartCut>& cuts, const ScoreAxis& axi
     if (!axis.holds(cuts[i].value)) continue;
     const double x = axis.x(cuts[i].value);
     svg.raw("<g class=\"cut\">");
-    svg.line(x, kBarsTop - 20, x, kBase, "cut-line");
-    svg.text(x, i % 2 == 0 ? kBarsTop - 24 : kBarsTop - 34, "middle", "cut-label", cuts[i].label);
+    svg.line(x, kMarksTop, x, kBase, "cut-line");
+    svg.text(x, i % 2 == 0 ? kMarksTop - 4 : kMarksTop - 14, "middle", "cut-label", cuts[i].label);
     svg.raw("</g>");
   }
 }
@@ -205,7 +209,7 @@ std::string block_chart_svg(const BlockChart& chart, const Summary& summary, con
   const double mean = summary.mean, sd = summary.sd;
   if (std::isfinite(mean) && std::isfinite(sd)) {
     const double x1 = clamp_x(axis.x(mean - sd)), x2 = clamp_x(axis.x(mean + sd));
-    svg.rect(x1, kBarsTop - 20, x2 - x1, kBase - kBarsTop + 20, "sd-band");
+    svg.rect(x1, kMarksTop, x2 - x1, kBase - kMarksTop, "sd-band");
   }
   draw_count_axis(svg, largest, per_head);
   if (chart.outline) {
@@ -214,8 +218,8 @@ std::string block_chart_svg(const BlockChart& chart, const Summary& summary, con
     draw_bars(svg, chart, axis, per_head);
   }
   if (axis.holds(mean)) {
-    svg.line(axis.x(mean), kBarsTop - 20, axis.x(mean), kBase, "mean");
-    svg.text(axis.x(mean), kBarsTop - 44, "middle", "mean-label",
+    svg.line(axis.x(mean), kMarksTop, axis.x(mean), kBase, "mean");
+    svg.text(axis.x(mean), kMeanLabel, "middle", "mean-label",
              "平均点 " + fixed_digits(summary.mean, kMeanSdDecimals));
   }
   draw_cuts(svg, cuts, axis);
