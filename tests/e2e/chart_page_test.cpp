@@ -83,6 +83,21 @@ TEST_F(ChartPageRun, OneFileHasNoOverview) {
   EXPECT_EQ(count_of(page, "<g class=\"bar\">"), 10u);  // Return's 10 blocks
 }
 
+TEST_F(ChartPageRun, BandCutsAreDrawnOnEveryClassOnlyWithBands) {
+  Sandbox box;
+  box.write_file("a.csv", sample::kData);
+  box.write_file("b.csv", kClassB);
+  RunResult r = run_args(box, {"--summary", "year.txt", "--html", "year.html", "a.csv", "b.csv"});
+  EXPECT_TRUE(r.exited && r.status == 0) << describe_end(r) << readable(r.err);
+  EXPECT_EQ(count_of(box.read_file("year.html"), "<g class=\"cut\">"), 0u);
+  r = run_args(box, {"--summary", "year.txt", "--bands", "40,62.50", "--html", "year.html", "a.csv", "b.csv"});
+  EXPECT_TRUE(r.exited && r.status == 0) << describe_end(r) << readable(r.err);
+  const std::string page = box.read_file("year.html");
+  EXPECT_EQ(count_of(page, "<g class=\"cut\">"), 4u);
+  EXPECT_EQ(count_of(page, "class=\"cut-label\" "), 4u);
+  EXPECT_EQ(count_of(page, ">62.5</text>"), 2u);
+}
+
 TEST_F(ChartPageRun, NamedLikeAnotherOutputIsAUsageErrorAndNothingIsWritten) {
   struct Case {
     std::vector<std::string> args;
