@@ -139,7 +139,9 @@ void draw_score_axis(Svg& svg, const BlockChart& chart, const ScoreAxis& axis) {
     svg.line(x, kBase, x, kBase + kTickLength, "tick");
     // The last bound is always labelled, so the label just before it gives way when they would touch.
     const bool last = i + 1 == bounds;
-    if (last || (i % every == 0 && bounds - 1 - i >= every)) svg.text(x, kScoreLabels, "middle", "score-tick", integer_digits(bound));
+    if (last || (i % every == 0 && bounds - 1 - i >= every)) {
+      svg.text(x, kScoreLabels, "middle", "score-tick", integer_digits(bound));
+    }
   }
 }
 

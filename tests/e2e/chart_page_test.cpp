@@ -127,7 +127,8 @@ TEST_F(ChartPageRun, RefusedPageEndsWithStatusOneAndTheReportsStayWritten) {
   box.write_file("a.csv", sample::kData);
   const RunResult r = run_args(box, {"--html", "no-folder/a.html", "a.csv"});
   EXPECT_TRUE(r.exited && r.status == 1) << describe_end(r);
-  EXPECT_EQ(r.err.rfind(S("score-dist: no-folder/a.html: HTML ファイルを書き出せません: "_sj), 0), 0u) << readable(r.err);
+  EXPECT_EQ(r.err.rfind(S("score-dist: no-folder/a.html: HTML ファイルを書き出せません: "_sj), 0), 0u)
+      << readable(r.err);
   EXPECT_EQ(box.names(), (std::vector<std::string>{"a.csv", "a.tbl.txt"}));
 }
 

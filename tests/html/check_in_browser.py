@@ -7,7 +7,8 @@ From the DOM Chromium renders: each class has its chart with one bar per
 block and the report's head counts on its bars, the overview has one box per
 class, and nothing was loaded or failed to load. From a screenshot: the page
 is not blank. Printed to PDF: A4 portrait, the overview on one page and each
-class on a page of its own, its text set in an installed Japanese font. Fails with the reason when Chromium cannot start or no Japanese
+class on a page of its own, its text set in an installed Japanese font.
+Fails with the reason when Chromium cannot start or no Japanese
 font is installed; it is never skipped.
 """
 import os

@@ -118,7 +118,8 @@ def main():
         check(len(classes) == len(run.names), "%d class sections" % len(classes))
         # The copies of the first class have its data: the same markup, whatever their names.
         for i in (3, 4):
-            check(classes[i] == classes[0], "the section of %r differs from %r in markup" % (run.names[i], run.names[0]))
+            check(classes[i] == classes[0],
+                  "the section of %r differs from %r in markup" % (run.names[i], run.names[0]))
     finally:
         run.close()
     for failure in failures:
