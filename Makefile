@@ -12,7 +12,7 @@ PKG_BUILD  ?= build-pkg
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 
-.PHONY: all build build-program run test test-normal test-sanitize test-windows test-package package-check windows package bench fuzz deps clean
+.PHONY: all build build-program run test test-normal test-sanitize test-windows test-package package-check windows package bench fuzz deps clean screenshot
 
 all: build
 
@@ -42,6 +42,13 @@ test-normal: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
+
+# The README's picture of the chart page of the example classes, rendered by
+# the headless Chromium of the browser test (docs/chart-page.png).
+screenshot: deps
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target score-dist
+	python3 tools/page_screenshot.py $(BUILD)/score-dist examples docs/chart-page.png
 
 # The Windows build (MinGW-w64, cmake/mingw-w64-x86_64.cmake): score-dist.exe.
 windows: deps

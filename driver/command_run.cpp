@@ -13,6 +13,7 @@
 #include "driver/load_scores.h"
 #include "records/block_records.h"
 #include "records/band_labels.h"
+#include "records/chart_page.h"
 #include "records/comparison_table.h"
 #include "records/histogram_records.h"
 #include "records/opening_records.h"
@@ -130,6 +131,7 @@ class CommandRun {
       if (!do_file(name)) status_ = kSomeFileFailed;
     }
     if (line_.summary_file) write_summary_table();
+    if (line_.html_file) write_chart_page();
     catch_failures(false);
     return status_;
   }
@@ -201,6 +203,10 @@ class CommandRun {
     written += ", 標準偏差 "_sj;
     written += fixed_digits(summary.sd, kMeanSdDecimals);
     say(sys::standard_output(), written);
+    if (line_.html_file) {
+      const BlockTable table(scores, deviations, summary, range);
+      charts_.push_back({sys::unicode_name(name), sys::unicode_name(file->report), figures, block_chart(table)});
+    }
     pool_.insert(pool_.end(), scores.begin(), scores.end());
     pool_rejected_ += loaded.rejected;
     rows_.push_back(std::move(figures));
@@ -329,6 +335,24 @@ class CommandRun {
     return sys::file_identity(target, identity) && data_identities_.contains(identity);
   }
 
+  // The page of charts, replaced like a report: only once it is complete.
+  void write_chart_page() {
+    ChartPageContent content;
+    content.classes = std::move(charts_);
+    if (data_files_.size() > 1) content.all = class_figures(pool_, pool_rejected_);
+    for (const BandCut& cut : line_.bands) content.cuts.push_back({cut.value, cut.label});
+    const std::string page = chart_page(content);
+    const sys::SystemName target{*line_.html_file};
+    ReplacementFile file;
+    sys::Error error;
+    if (!begin_replacement(target.spelled, file, error) ||
+        !sys::write_all(file.handle, page.data(), page.size(), error) || !finish_replacement(file, error)) {
+      if (file.handle != -1) abandon_replacement(file);
+      say_failed(target, std::string("HTML ファイルを書き出せません: "_sj) + sys::describe(error));
+      status_ = kSomeFileFailed;
+    }
+  }
+
   struct IdentityHash {
     std::size_t operator()(const sys::FileIdentity& id) const {
       return std::hash<std::uint64_t>()(id.file) ^ (std::hash<std::uint64_t>()(id.volume) << 1);
@@ -342,6 +366,7 @@ class CommandRun {
   std::vector<float> cuts_;  // of the grade bands, rising; none without them
   std::vector<std::string> band_labels_;
   std::vector<ClassFigures> rows_;
+  std::vector<ChartClass> charts_;  // with --html: each written report's figures and chart
   LoadedScores loaded_;
   std::vector<float> pool_;
   std::int32_t pool_rejected_ = 0;
@@ -393,6 +418,23 @@ int run_command_line(std::span<const sys::SystemName> arguments) {
       if (file && line.students &&
           (file->students.spelled == table || sys::same_file(file->students.spelled, table))) {
         say_failed(sys::SystemName{table}, "集計表の名前が個人別ファイルと同じなので、何も書き出しません"_sj);
+        return kUsageError;
+      }
+    }
+  }
+  if (line.html_file) {
+    const std::string& page = *line.html_file;
+    const bool is_table =
+        line.summary_file && (*line.summary_file == page || sys::same_file(*line.summary_file, page));
+    for (const sys::SystemName& data : data_files) {
+      const std::optional<DataFile> file = plan_report(data);
+      const bool is_data = data.spelled == page || sys::same_file(data.spelled, page);
+      const bool is_report = file && (file->report.spelled == page || sys::same_file(file->report.spelled, page));
+      if (is_data || is_report || is_table) {
+        say_failed(sys::SystemName{page},
+                   is_data     ? "HTML ファイルの名前がデータファイルと同じなので、何も書き出しません"_sj
+                   : is_report ? "HTML ファイルの名前が得点分布ファイルと同じなので、何も書き出しません"_sj
+                               : "HTML ファイルの名前が集計表と同じなので、何も書き出しません"_sj);
         return kUsageError;
       }
     }

@@ -463,6 +463,9 @@ void check_command_run(int status, const std::map<std::string, std::string>& bef
       if (!file->bytes.starts_with("データファイル\t"_sj) || last == std::string::npos ||
           file->bytes.find("\r\n", last + all.size()) != file->bytes.size() - 2)
         fail("a comparison table is not complete: " + name);
+    } else if (line.html_file && name == *line.html_file) {
+      if (!file->bytes.starts_with("<!DOCTYPE html>\n") || !file->bytes.ends_with("</body>\n</html>\n"))
+        fail("an HTML page is not complete: " + name);
     } else if (name.ends_with("tbl.txt")) {
       const ReportShape shape = parse_report(file->bytes, own_name(name));
       if (!shape.why.empty()) fail("a report is not complete: " + name + ": " + shape.why);

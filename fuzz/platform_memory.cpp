@@ -8,6 +8,7 @@
 
 #include "textio/platform.h"
 #include "textio/platform_errno.h"
+#include "textio/utf8_text.h"
 
 namespace sd::memory {
 
@@ -107,6 +108,8 @@ std::vector<SystemName> command_line_names(int argc, char** argv) {
 }
 
 std::string shown_name(const SystemName& name) { return name.spelled; }
+
+std::string unicode_name(const SystemName& name) { return valid_utf8(name.spelled); }
 
 bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
   return open_file(name.spelled, access, create, out, error);

@@ -59,6 +59,10 @@ std::vector<SystemName> command_line_names(int argc, char** argv);
 // without a form there shown as '?'. On POSIX systems a name that is no UTF-8
 // is shown as its bytes.
 std::string shown_name(const SystemName& name);
+// The name for a UTF-8 document: decoded from the system's own encoding (on
+// POSIX systems its bytes read as UTF-8, on Windows its UTF-16 text), each
+// byte that does not decode as U+FFFD.
+std::string unicode_name(const SystemName& name);
 // As open_file and names_same_file, for a name in the system's spelling: no
 // other spelling is tried.
 bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error);

@@ -20,6 +20,7 @@
 #include "textio/console_text.h"
 #include "textio/platform.h"
 #include "textio/platform_errno.h"
+#include "textio/utf8_text.h"
 
 namespace sd::sys {
 
@@ -200,6 +201,8 @@ std::string shown_name(const SystemName& name) {
   }
   return shown;
 }
+
+std::string unicode_name(const SystemName& name) { return valid_utf8(name.spelled); }
 
 bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
   if (name.spelled.find('\0') != std::string::npos) {

@@ -17,6 +17,7 @@
 
 #include "textio/console_text.h"
 #include "textio/platform.h"
+#include "textio/utf8_text.h"
 
 namespace sd::sys {
 
@@ -346,6 +347,8 @@ std::vector<SystemName> command_line_names(int, char**) {
 }
 
 std::string shown_name(const SystemName& name) { return narrowed(widened(name.spelled, CP_UTF8, 0)); }
+
+std::string unicode_name(const SystemName& name) { return valid_utf8(name.spelled); }
 
 bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
   if (name.spelled.find('\0') != std::string::npos) {

@@ -1,0 +1,154 @@
+#include "records/chart_page.h"
+
+#include <string_view>
+
+#include "records/box_plot.h"
+#include "records/html_text.h"
+#include "textio/table_digits.h"
+
+namespace sd {
+
+namespace {
+
+// The digits after the point of the report's summary lines and of the comparison table.
+constexpr int kTopBottomDecimals = 1;
+constexpr int kMeanSdDecimals = 2;
+constexpr int kQuartileDecimals = 2;
+
+constexpr std::string_view kHead =
+    "<!DOCTYPE html>\n"
+    "<html lang=\"ja\">\n"
+    "<head>\n"
+    "<meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<title>得点分布</title>\n"
+    "<style>\n"
+    // A font with Japanese characters on Windows, macOS and Linux.
+    "body { font-family: \"Yu Gothic\", \"YuGothic\", Meiryo, \"Hiragino Sans\", \"Hiragino Kaku Gothic ProN\","
+    " \"Noto Sans CJK JP\", \"Noto Sans JP\", IPAGothic, \"IPAexGothic\", sans-serif;"
+    " color: #000; background: #fff; margin: 1.5em auto; max-width: 60em; padding: 0 1em; }\n"
+    "h1 { font-size: 1.5em; } h2 { font-size: 1.2em; margin: 0 0 0.4em; overflow-wrap: anywhere; }\n"
+    "section { margin: 0 0 2.5em; }\n"
+    "table { border-collapse: collapse; margin: 0.5em 0 1em; font-variant-numeric: tabular-nums; }\n"
+    "th, td { border: 1px solid #666; padding: 0.15em 0.5em; }\n"
+    "td.number { text-align: right; } th { background: #eee; font-weight: normal; }\n"
+    "td.name { overflow-wrap: anywhere; }\n"
+    "svg { display: block; width: 100%; height: auto; font-size: 11px; }\n"
+    "svg text { fill: #000; }\n"
+    ".grid { stroke: #ccc; stroke-width: 0.5; }\n"
+    ".axis { stroke: #000; stroke-width: 1; } .tick { stroke: #000; stroke-width: 0.8; }\n"
+    ".block { fill: #8c8c8c; stroke: #000; stroke-width: 0.6; }\n"
+    ".outline { fill: #bdbdbd; stroke: #000; stroke-width: 1.2; }\n"
+    ".legend-outline { fill: #bdbdbd; stroke: #000; stroke-width: 1; }\n"
+    ".sd-band { fill: #e8e8e8; stroke: none; }\n"
+    ".mean { stroke: #000; stroke-width: 2; stroke-dasharray: 6 3; }\n"
+    ".cut-line { stroke: #000; stroke-width: 1.2; stroke-dasharray: 1.5 2.5; }\n"
+    ".whisker { stroke: #000; stroke-width: 1.2; }\n"
+    ".quartile-box { fill: #d0d0d0; stroke: #000; stroke-width: 1; }\n"
+    ".median { stroke: #000; stroke-width: 3; }\n"
+    ".mean-mark { fill: #fff; stroke: #000; stroke-width: 1.5; }\n"
+    ".note { font-style: italic; }\n"
+    // A count stays readable where the mean line or a cut crosses it.
+    ".count { paint-order: stroke; stroke: #fff; stroke-width: 3px; stroke-linejoin: round; }\n"
+    ".axis-title, .class-name { font-weight: bold; }\n"
+    "@page { size: A4 portrait; margin: 12mm; }\n"
+    "@media print { body { margin: 0; max-width: none; } section { break-inside: avoid; page-break-inside: avoid; }"
+    " section.class { break-before: page; page-break-before: always; } }\n"
+    "</style>\n"
+    "</head>\n"
+    "<body>\n"
+    "<h1>得点分布</h1>\n";
+
+constexpr std::string_view kTail = "</body>\n</html>\n";
+
+constexpr std::string_view kFigureHeadings[] = {
+    "受験者数", "エラー/欠席", "最高点", "最低点", "平均点", "標準偏差", "第1四分位", "中央値", "第3四分位",
+};
+
+// The figures with the digits of the comparison table; empty quartiles when no score is a number.
+std::vector<std::string> figure_cells(const ClassFigures& f) {
+  return {std::to_string(f.examinees),
+          std::to_string(f.rejected),
+          fixed_digits(f.summary.top, kTopBottomDecimals),
+          fixed_digits(f.summary.bottom, kTopBottomDecimals),
+          fixed_digits(f.summary.mean, kMeanSdDecimals),
+          fixed_digits(f.summary.sd, kMeanSdDecimals),
+          f.quartiles ? fixed_digits(f.quartiles->first, kQuartileDecimals) : std::string(),
+          f.quartiles ? fixed_digits(f.quartiles->median, kQuartileDecimals) : std::string(),
+          f.quartiles ? fixed_digits(f.quartiles->third, kQuartileDecimals) : std::string()};
+}
+
+void append_cell(std::string& out, std::string_view tag, std::string_view css_class, std::string_view text) {
+  out += '<';
+  out += tag;
+  if (!css_class.empty()) {
+    out += " class=\"";
+    out += css_class;
+    out += '"';
+  }
+  out += '>';
+  append_escaped(out, text);
+  out += "</";
+  out += tag;
+  out += '>';
+}
+
+void append_figure_heading_cells(std::string& out) {
+  for (const std::string_view heading : kFigureHeadings) append_cell(out, "th", "", heading);
+}
+
+void append_figure_cells(std::string& out, const ClassFigures& figures) {
+  for (const std::string& cell : figure_cells(figures)) append_cell(out, "td", "number", cell);
+}
+
+void append_overview(std::string& out, const ChartPageContent& content) {
+  out += "<section class=\"overview\">\n<h2>クラスごとの分布</h2>\n";
+  std::vector<BoxPlotRow> rows;
+  for (const ChartClass& c : content.classes) rows.push_back({c.data_name, c.figures.summary, c.figures.quartiles});
+  out += box_plot_svg(rows);
+  out += "\n<p class=\"legend\">箱は第1四分位から第3四分位まで、太い縦線は中央値、◇は平均点、"
+         "ひげは最低点から最高点まで。</p>\n";
+  out += "<table class=\"comparison\">\n<thead><tr>";
+  append_cell(out, "th", "", "データファイル");
+  append_cell(out, "th", "", "得点分布ファイル");
+  append_figure_heading_cells(out);
+  out += "</tr></thead>\n<tbody>\n";
+  for (const ChartClass& c : content.classes) {
+    out += "<tr>";
+    append_cell(out, "td", "name", c.data_name);
+    append_cell(out, "td", "name", c.report_name);
+    append_figure_cells(out, c.figures);
+    out += "</tr>\n";
+  }
+  out += "<tr class=\"all\">";
+  append_cell(out, "td", "name", "全体");
+  append_cell(out, "td", "name", "");
+  append_figure_cells(out, *content.all);
+  out += "</tr>\n</tbody>\n</table>\n</section>\n";
+}
+
+void append_class(std::string& out, const ChartClass& c, const std::vector<ChartCut>& cuts) {
+  out += "<section class=\"class\">\n<h2>";
+  append_escaped(out, c.data_name);
+  out += "</h2>\n<p class=\"report-name\">得点分布ファイル: ";
+  append_escaped(out, c.report_name);
+  out += "</p>\n<table class=\"summary\">\n<thead><tr>";
+  append_figure_heading_cells(out);
+  out += "</tr></thead>\n<tbody><tr>";
+  append_figure_cells(out, c.figures);
+  out += "</tr></tbody>\n</table>\n";
+  out += block_chart_svg(c.chart, c.figures.summary, cuts);
+  out += "\n</section>\n";
+}
+
+}  // namespace
+
+std::string chart_page(const ChartPageContent& content) {
+  std::string out(kHead);
+  if (content.all) append_overview(out, content);
+  for (const ChartClass& c : content.classes) append_class(out, c, content.cuts);
+  out += kTail;
+  return out;
+}
+
+}  // namespace sd

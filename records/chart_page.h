@@ -1,0 +1,34 @@
+// The chart page of a command-line run: one self-contained HTML file (UTF-8,
+// inline SVG and CSS, nothing loaded from elsewhere) with the year's overview
+// and each class's block distribution, every figure with the digits of the
+// report and the comparison table. Pure: figures in, bytes out, the same
+// bytes for the same figures.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "records/block_chart.h"
+#include "records/comparison_table.h"
+
+namespace sd {
+
+// One data file whose report was written.
+struct ChartClass {
+  std::string data_name;    // as given on the command line, in UTF-8 (any bytes are escaped)
+  std::string report_name;  // likewise
+  ClassFigures figures;     // its names are not used here
+  BlockChart chart;
+};
+
+struct ChartPageContent {
+  std::vector<ChartClass> classes;
+  // The figures of all files together; with it, the overview comes first.
+  std::optional<ClassFigures> all;
+  std::vector<ChartCut> cuts;  // rising; none without grade bands
+};
+
+std::string chart_page(const ChartPageContent& content);
+
+}  // namespace sd
