@@ -133,6 +133,8 @@ TEST_F(ChartPageRun, RefusedPageEndsWithStatusOneAndTheReportsStayWritten) {
 }
 
 TEST_F(ChartPageRun, NamesShowAsTheirTextDecodedFromTheSystemsSpelling) {
+  // Wine reads a Linux program's arguments by the locale's character set.
+  if (runs_under_wine()) ::setenv("LC_ALL", "C.UTF-8", 1);
   Sandbox box;
   box.make_dir("3年");
   box.write_file("3年/1組.csv", sample::kData);
