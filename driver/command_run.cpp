@@ -339,8 +339,13 @@ class CommandRun {
   void write_chart_page() {
     ChartPageContent content;
     content.classes = std::move(charts_);
-    if (data_files_.size() > 1) content.all = class_figures(pool_, pool_rejected_);
-    for (const BandCut& cut : line_.bands) content.cuts.push_back({cut.value, cut.label});
+    if (data_files_.size() > 1) content.all = class_figures(pool_, pool_rejected_, cuts_);
+    std::vector<std::string> cut_digits;
+    for (const BandCut& cut : line_.bands) {
+      content.cuts.push_back({cut.value, cut.label});
+      cut_digits.push_back(cut.label);
+    }
+    content.band_labels = band_labels_utf8(cut_digits);
     const std::string page = chart_page(content);
     const sys::SystemName target{*line_.html_file};
     ReplacementFile file;

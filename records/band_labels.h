@@ -11,5 +11,7 @@ namespace sd {
 // One label for each band, cut_digits.size() + 1 of them (none without cuts);
 // `cut_digits` are the cut points as they are to be shown, rising.
 std::vector<std::string> band_labels(std::span<const std::string> cut_digits);
+// The same labels in UTF-8, for the chart page.
+std::vector<std::string> band_labels_utf8(std::span<const std::string> cut_digits);
 
 }  // namespace sd

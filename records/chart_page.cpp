@@ -101,6 +101,11 @@ void append_figure_cells(std::string& out, const ClassFigures& figures) {
   for (const std::string& cell : figure_cells(figures)) append_cell(out, "td", "number", cell);
 }
 
+// The comparison table's band columns: the count of each band, then its share.
+void append_band_cells(std::string& out, const ClassFigures& figures) {
+  for (const std::string& cell : band_cells(figures)) append_cell(out, "td", "number", cell);
+}
+
 void append_overview(std::string& out, const ChartPageContent& content) {
   out += "<section class=\"overview\">\n<h2>クラスごとの分布</h2>\n";
   std::vector<BoxPlotRow> rows;
@@ -112,18 +117,22 @@ void append_overview(std::string& out, const ChartPageContent& content) {
   append_cell(out, "th", "", "データファイル");
   append_cell(out, "th", "", "得点分布ファイル");
   append_figure_heading_cells(out);
+  for (const std::string& label : content.band_labels) append_cell(out, "th", "", label);
+  for (const std::string& label : content.band_labels) append_cell(out, "th", "", label + "(%)");
   out += "</tr></thead>\n<tbody>\n";
   for (const ChartClass& c : content.classes) {
     out += "<tr>";
     append_cell(out, "td", "name", c.data_name);
     append_cell(out, "td", "name", c.report_name);
     append_figure_cells(out, c.figures);
+    append_band_cells(out, c.figures);
     out += "</tr>\n";
   }
   out += "<tr class=\"all\">";
   append_cell(out, "td", "name", "全体");
   append_cell(out, "td", "name", "");
   append_figure_cells(out, *content.all);
+  append_band_cells(out, *content.all);
   out += "</tr>\n</tbody>\n</table>\n</section>\n";
 }
 

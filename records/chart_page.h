@@ -27,6 +27,7 @@ struct ChartPageContent {
   // The figures of all files together; with it, the overview comes first.
   std::optional<ClassFigures> all;
   std::vector<ChartCut> cuts;  // rising; none without grade bands
+  std::vector<std::string> band_labels;  // UTF-8, one for each band; none without grade bands
 };
 
 std::string chart_page(const ChartPageContent& content);

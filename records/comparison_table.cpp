@@ -46,6 +46,14 @@ ClassFigures class_figures(std::span<const float> scores, std::int32_t rejected,
   return figures;
 }
 
+std::vector<std::string> band_cells(const ClassFigures& row) {
+  std::vector<std::string> cells;
+  for (std::int32_t count : row.band_counts) cells.push_back(std::to_string(count));
+  for (std::int32_t count : row.band_counts)
+    cells.push_back(fixed_digits(band_share_percent(count, row.examinees), kShareDecimals));
+  return cells;
+}
+
 std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<const std::string> band_labels) {
   std::string out;
   std::vector<std::string> cells(std::begin(kHeadings), std::end(kHeadings));
@@ -64,9 +72,8 @@ std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<co
              row.quartiles ? fixed_digits(row.quartiles->first, kQuartileDecimals) : std::string(),
              row.quartiles ? fixed_digits(row.quartiles->median, kQuartileDecimals) : std::string(),
              row.quartiles ? fixed_digits(row.quartiles->third, kQuartileDecimals) : std::string()};
-    for (std::int32_t count : row.band_counts) cells.push_back(std::to_string(count));
-    for (std::int32_t count : row.band_counts)
-      cells.push_back(fixed_digits(band_share_percent(count, row.examinees), kShareDecimals));
+    const std::vector<std::string> bands = band_cells(row);
+    cells.insert(cells.end(), bands.begin(), bands.end());
     append_row(out, cells);
   }
   return out;

@@ -102,6 +102,32 @@ TEST(ChartPage, OverviewHasABoxPerClassAndTheComparisonTable) {
   EXPECT_NE(overview.find("<td class=\"number\">3</td>"), std::string::npos);  // the pool's rejected lines
 }
 
+// With grade bands the overview's table ends, as the comparison table does,
+// with the count of each band and then its share.
+TEST(ChartPage, OverviewTableHasTheBandColumns) {
+  const std::vector<float> cuts = {40.0f};
+  ChartPageContent content;
+  content.classes.push_back(chart_class("b.csv", kClassB, 0, 100, 10));
+  content.classes.push_back(chart_class("c.csv", {50}, 0, 100, 10));
+  content.classes[0].figures = class_figures(kClassB, 0, cuts);  // 12 25 | 40 40 40 57 90
+  content.classes[1].figures = class_figures(std::vector<float>{50}, 0, cuts);
+  std::vector<float> pool = kClassB;
+  pool.push_back(50);
+  content.all = class_figures(pool, 0, cuts);
+  content.band_labels = {"40未満", "40以上"};
+  const std::string page = chart_page(content);
+
+  const std::string overview = between(page, "<section class=\"overview\">", "</section>", page.find("<h2>"));
+  EXPECT_NE(overview.find("<th>第3四分位</th><th>40未満</th><th>40以上</th><th>40未満(%)</th><th>40以上(%)</th>"),
+            std::string::npos);
+  EXPECT_NE(overview.find("<td class=\"number\">2</td><td class=\"number\">5</td>"
+                          "<td class=\"number\">28.6</td><td class=\"number\">71.4</td></tr>"),
+            std::string::npos);  // b.csv: 2 and 5 of 7
+  EXPECT_NE(overview.find("<td class=\"number\">2</td><td class=\"number\">6</td>"
+                          "<td class=\"number\">25.0</td><td class=\"number\">75.0</td></tr>"),
+            std::string::npos);  // all: 2 and 6 of 8
+}
+
 TEST(ChartPage, NamesAreEscapedEverywhereTheyAppear) {
   ChartPageContent content;
   content.classes.push_back(chart_class("<b>x&y\".csv", kClassB, 0, 100, 5));
