@@ -4,16 +4,10 @@
 
 #include "records/box_plot.h"
 #include "records/html_text.h"
-#include "textio/table_digits.h"
 
 namespace sd {
 
 namespace {
-
-// The digits after the point of the report's summary lines and of the comparison table.
-constexpr int kTopBottomDecimals = 1;
-constexpr int kMeanSdDecimals = 2;
-constexpr int kQuartileDecimals = 2;
 
 constexpr std::string_view kHead =
     "<!DOCTYPE html>\n"
@@ -65,18 +59,6 @@ constexpr std::string_view kFigureHeadings[] = {
     "受験者数", "エラー/欠席", "最高点", "最低点", "平均点", "標準偏差", "第1四分位", "中央値", "第3四分位",
 };
 
-// The figures with the digits of the comparison table; empty quartiles when no score is a number.
-std::vector<std::string> figure_cells(const ClassFigures& f) {
-  return {std::to_string(f.examinees),
-          std::to_string(f.rejected),
-          fixed_digits(f.summary.top, kTopBottomDecimals),
-          fixed_digits(f.summary.bottom, kTopBottomDecimals),
-          fixed_digits(f.summary.mean, kMeanSdDecimals),
-          fixed_digits(f.summary.sd, kMeanSdDecimals),
-          f.quartiles ? fixed_digits(f.quartiles->first, kQuartileDecimals) : std::string(),
-          f.quartiles ? fixed_digits(f.quartiles->median, kQuartileDecimals) : std::string(),
-          f.quartiles ? fixed_digits(f.quartiles->third, kQuartileDecimals) : std::string()};
-}
 
 void append_cell(std::string& out, std::string_view tag, std::string_view css_class, std::string_view text) {
   out += '<';

@@ -46,6 +46,18 @@ ClassFigures class_figures(std::span<const float> scores, std::int32_t rejected,
   return figures;
 }
 
+std::vector<std::string> figure_cells(const ClassFigures& row) {
+  return {std::to_string(row.examinees),
+          std::to_string(row.rejected),
+          fixed_digits(row.summary.top, kTopBottomDecimals),
+          fixed_digits(row.summary.bottom, kTopBottomDecimals),
+          fixed_digits(row.summary.mean, kMeanSdDecimals),
+          fixed_digits(row.summary.sd, kMeanSdDecimals),
+          row.quartiles ? fixed_digits(row.quartiles->first, kQuartileDecimals) : std::string(),
+          row.quartiles ? fixed_digits(row.quartiles->median, kQuartileDecimals) : std::string(),
+          row.quartiles ? fixed_digits(row.quartiles->third, kQuartileDecimals) : std::string()};
+}
+
 std::vector<std::string> band_cells(const ClassFigures& row) {
   std::vector<std::string> cells;
   for (std::int32_t count : row.band_counts) cells.push_back(std::to_string(count));
@@ -61,17 +73,9 @@ std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<co
   for (const std::string& label : band_labels) cells.push_back(label + "(%)");
   append_row(out, cells);
   for (const ClassFigures& row : rows) {
-    cells = {row.data_file,
-             row.report_file,
-             std::to_string(row.examinees),
-             std::to_string(row.rejected),
-             fixed_digits(row.summary.top, kTopBottomDecimals),
-             fixed_digits(row.summary.bottom, kTopBottomDecimals),
-             fixed_digits(row.summary.mean, kMeanSdDecimals),
-             fixed_digits(row.summary.sd, kMeanSdDecimals),
-             row.quartiles ? fixed_digits(row.quartiles->first, kQuartileDecimals) : std::string(),
-             row.quartiles ? fixed_digits(row.quartiles->median, kQuartileDecimals) : std::string(),
-             row.quartiles ? fixed_digits(row.quartiles->third, kQuartileDecimals) : std::string()};
+    cells = {row.data_file, row.report_file};
+    const std::vector<std::string> figures = figure_cells(row);
+    cells.insert(cells.end(), figures.begin(), figures.end());
     const std::vector<std::string> bands = band_cells(row);
     cells.insert(cells.end(), bands.begin(), bands.end());
     append_row(out, cells);

@@ -34,6 +34,9 @@ ClassFigures class_figures(std::span<const float> scores, std::int32_t rejected,
 // ends with the count of each band, then its share of the examinees.
 std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<const std::string> band_labels = {});
 
+// A row's figures as the table gives them, from the examinees to the third
+// quartile: the report's digits, empty quartiles when no score is a number.
+std::vector<std::string> figure_cells(const ClassFigures& row);
 // A row's cells for the grade bands: the count of each band, then its share
 // of the examinees in percent.
 std::vector<std::string> band_cells(const ClassFigures& row);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "expected.h"
+#include "command_line_run.h"
 #include "harness.h"
 #include "textio/cp932.h"
 
@@ -16,18 +17,7 @@ namespace {
 
 using sd::operator""_sj;
 
-std::string S(std::string_view cp932) { return std::string(cp932); }
-
-class ChartPageRun : public ::testing::Test {
- protected:
-  void SetUp() override { ::setenv("LC_ALL", "C", 1); }
-};
-
-RunResult run_args(Sandbox& box, std::vector<std::string> args) {
-  RunOptions o;
-  o.args = std::move(args);
-  return box.run(o);
-}
+class ChartPageRun : public CodePage932Console {};
 
 std::size_t count_of(const std::string& text, const std::string& part) {
   std::size_t count = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "expected.h"
+#include "command_line_run.h"
 #include "harness.h"
 #include "textio/cp932.h"
 
@@ -15,20 +16,7 @@ namespace {
 
 using sd::operator""_sj;
 
-std::string S(std::string_view cp932) { return std::string(cp932); }
-
-// Console lines in code page 932 whatever the machine's locale.
-class CommandLine : public ::testing::Test {
- protected:
-  void SetUp() override { ::setenv("LC_ALL", "C", 1); }
-};
-
-RunResult run_args(Sandbox& box, std::vector<std::string> args) {
-  RunOptions o;
-  o.args = std::move(args);
-  o.end_input = true;
-  return box.run(o);
-}
+class CommandLine : public CodePage932Console {};
 
 // The report that the dialogue writes for `data` named `name`, answered with
 // `range` and `blocks` (empty: Return).

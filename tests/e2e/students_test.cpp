@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line_run.h"
 #include "harness.h"
 #include "textio/cp932.h"
 
@@ -14,18 +15,7 @@ namespace {
 
 using sd::operator""_sj;
 
-std::string S(std::string_view cp932) { return std::string(cp932); }
-
-class Students : public ::testing::Test {
- protected:
-  void SetUp() override { ::setenv("LC_ALL", "C", 1); }
-};
-
-RunResult run_args(Sandbox& box, std::vector<std::string> args) {
-  RunOptions o;
-  o.args = std::move(args);
-  return box.run(o);
-}
+class Students : public CodePage932Console {};
 
 // A heading, two absences and a blank line around the class 40 40 60 80 80.
 std::string heading_and_absences(std::string_view line_end) {
