@@ -44,9 +44,9 @@ constexpr int kMeanSdDecimals = 2;  // as the report's summary lines give them
 
 // A line for the console or standard error, in code page 932; the platform
 // layer shows it in the console's own encoding.
-void say(sys::Handle stream, const std::string& line) {
+bool say(sys::Handle stream, const std::string& line) {
   sys::Error ignored;
-  sys::write_console_text(stream, line + "\n", ignored);
+  return sys::write_console_text(stream, line + "\n", ignored);
 }
 
 void say_failed(const sys::SystemName& file, std::string_view reason) {
@@ -82,21 +82,18 @@ std::optional<DataFile> plan_report(const sys::SystemName& name) {
   return file;
 }
 
-// True when `target` would be written over one of `data_files`.
-
 bool same_name(const sys::SystemName& a, const sys::SystemName& b) {
   return a.spelled == b.spelled || sys::same_file(a.spelled, b.spelled);
 }
 
 // The records of the report, as the dialogue writes them, without the console.
 void write_report(const std::string& shown_report_name, const LoadedScores& loaded, const Summary& summary,
-                  const std::vector<float>& deviations, const BlockRange& range) {
+                  const BlockTable& table) {
   write_report_heading(shown_report_name);
   write_examinee_count(loaded.count);
   if (loaded.rejected > 0) write_rejected_count(loaded.rejected);
   write_summary(summary);
-  const BlockTable table(loaded.scores(), deviations, summary, range);
-  write_block_table_heading(range.blocks);
+  write_block_table_heading(table.range().blocks);
   BlockRowRecords records;
   BlockTable::Walk walk = table.walk();
   BlockRow row;
@@ -167,13 +164,13 @@ class CommandRun {
     const std::span<const float> scores = loaded.scores();
     const Summary summary = summarize(scores);
     const std::vector<float> deviations = deviation_values(scores, summary);
-    const BlockRange range = range_for(summary);
+    const BlockTable table(scores, deviations, summary, range_for(summary));
 
     // Both files are complete under their temporary names before either
     // takes its own, so a failed write of one leaves neither replaced (only a
     // refused rename of the second comes after the first is in place).
     ReplacementFile report;
-    if (!write_report_file(*file, loaded, summary, deviations, range, report)) return false;
+    if (!write_report_file(*file, loaded, summary, table, report)) return false;
     ReplacementFile students;
     if (line_.students && !write_students_file(*file, loaded, rows, summary, students)) {
       abandon_replacement(report);
@@ -202,9 +199,9 @@ class CommandRun {
     written += fixed_digits(summary.mean, kMeanSdDecimals);
     written += ", 標準偏差 "_sj;
     written += fixed_digits(summary.sd, kMeanSdDecimals);
-    say(sys::standard_output(), written);
+    // A line the console refuses leaves the run short of what it promised.
+    if (!say(sys::standard_output(), written)) status_ = kSomeFileFailed;
     if (line_.html_file) {
-      const BlockTable table(scores, deviations, summary, range);
       charts_.push_back({sys::unicode_name(name), sys::unicode_name(file->report), figures, block_chart(table)});
     }
     pool_.insert(pool_.end(), scores.begin(), scores.end());
@@ -216,7 +213,7 @@ class CommandRun {
   // Writes the report under a temporary name; `report` is left open for
   // finish_replacement. False, with the temporary file gone, on a failure.
   bool write_report_file(const DataFile& file, const LoadedScores& loaded, const Summary& summary,
-                         const std::vector<float>& deviations, const BlockRange& range, ReplacementFile& report) {
+                         const BlockTable& table, ReplacementFile& report) {
     sys::Error error;
     if (!begin_replacement(file.report.spelled, report, error)) {
       say_failed(file.name, std::string("得点分布ファイルを作れません: "_sj) + sys::describe(error));
@@ -224,7 +221,7 @@ class CommandRun {
     }
     try {
       connect_handle(report_unit, sys::shown_name(file.report), report.handle, sys::Access::write);
-      write_report(file.shown_report_name, loaded, summary, deviations, range);
+      write_report(file.shown_report_name, loaded, summary, table);
       report.handle = release_unit(report_unit);
     } catch (const UnitFailure& failure) {
       drop_unit(report_unit);
@@ -313,20 +310,22 @@ class CommandRun {
     ClassFigures all = class_figures(pool_, pool_rejected_, cuts_);
     all.data_file = std::string(all_files_label());
     rows_.push_back(std::move(all));
-    const std::string table = comparison_table(rows_, band_labels_);
-    const sys::SystemName target{*line_.summary_file};
+    write_whole_file(*line_.summary_file, comparison_table(rows_, band_labels_), "集計表を書き出せません: "_sj);
+  }
+
+  // Writes `bytes` as the file `name`, replacing it only once complete; a
+  // failure is said with `failed` and fails the run.
+  void write_whole_file(const std::string& name, const std::string& bytes, std::string_view failed) {
     ReplacementFile file;
     sys::Error error;
-    if (!begin_replacement(target.spelled, file, error) || !sys::write_all(file.handle, table.data(), table.size(), error)) {
-      if (file.handle != -1) abandon_replacement(file);
-      say_failed(target, std::string("集計表を書き出せません: "_sj) + sys::describe(error));
-      status_ = kSomeFileFailed;
-      return;
+    bool written = begin_replacement(name, file, error);
+    if (written && !sys::write_all(file.handle, bytes.data(), bytes.size(), error)) {
+      abandon_replacement(file);
+      written = false;
     }
-    if (!finish_replacement(file, error)) {
-      say_failed(target, std::string("集計表を書き出せません: "_sj) + sys::describe(error));
-      status_ = kSomeFileFailed;
-    }
+    if (written && finish_replacement(file, error)) return;
+    say_failed(sys::SystemName{name}, std::string(failed) + sys::describe(error));
+    status_ = kSomeFileFailed;
   }
 
   bool names_a_data_file(const std::string& target) const {
@@ -346,16 +345,7 @@ class CommandRun {
       cut_digits.push_back(cut.label);
     }
     content.band_labels = band_labels_utf8(cut_digits);
-    const std::string page = chart_page(content);
-    const sys::SystemName target{*line_.html_file};
-    ReplacementFile file;
-    sys::Error error;
-    if (!begin_replacement(target.spelled, file, error) ||
-        !sys::write_all(file.handle, page.data(), page.size(), error) || !finish_replacement(file, error)) {
-      if (file.handle != -1) abandon_replacement(file);
-      say_failed(target, std::string("HTML ファイルを書き出せません: "_sj) + sys::describe(error));
-      status_ = kSomeFileFailed;
-    }
+    write_whole_file(*line_.html_file, chart_page(content), "HTML ファイルを書き出せません: "_sj);
   }
 
   struct IdentityHash {
@@ -395,15 +385,10 @@ int run_command_line(std::span<const sys::SystemName> arguments) {
     sys::write_console_text(sys::standard_error(), std::string(usage_text()), ignored);
     return kUsageError;
   }
-  if (line.request == CommandLine::Request::help) {
-    sys::Error ignored;
-    sys::write_console_text(sys::standard_output(), std::string(usage_text()), ignored);
-    return kWritten;
-  }
-  if (line.request == CommandLine::Request::version) {
-    sys::Error ignored;
-    sys::write_console_text(sys::standard_output(), std::string(version_line()), ignored);
-    return kWritten;
+  if (line.request != CommandLine::Request::run) {
+    const std::string_view text = line.request == CommandLine::Request::help ? usage_text() : version_line();
+    sys::Error refused;
+    return sys::write_console_text(sys::standard_output(), text, refused) ? kWritten : kSomeFileFailed;
   }
 
   std::vector<sys::SystemName> data_files;

@@ -191,6 +191,23 @@ TEST_F(CommandLine, HelpAndVersionGoToStandardOutput) {
   EXPECT_TRUE(box.names().empty());
 }
 
+// A console that refuses its lines leaves the run short of what it promised:
+// never status 0, though the reports are still written.
+TEST_F(CommandLine, RefusedConsoleLinesAreNoSuccess) {
+  Sandbox box;
+  box.write_file("score.csv", sample::kData);
+  RunOptions o;
+  o.output = Output::full_device;
+  o.args = {"--version"};
+  RunResult version = box.run(o);
+  EXPECT_TRUE(version.exited && version.status == 1) << describe_end(version);
+
+  o.args = {"-b", "5", "score.csv"};
+  RunResult run = box.run(o);
+  EXPECT_TRUE(run.exited && run.status == 1) << describe_end(run);
+  EXPECT_BYTES(sample::report("score.tbl.txt"), box.read_file("score.tbl.txt"));
+}
+
 TEST_F(CommandLine, DashDashEndsTheOptions) {
   Sandbox box;
   box.write_file("-b.csv", sample::kData);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "textio/data_line_reader.h"
+#include "trickle_source.h"
 
 namespace sd {
 namespace {
@@ -338,24 +339,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"\x80\n77\n", {error(), value(77), eof()}},
         Case{"5\xFF\n77\n", {error(), value(77), eof()}},
         Case{"\x0B" "5\n77\n", {error(), value(77), eof()}}));
-
-// Bytes handed out one at a time, each from a fresh window.
-class TrickleSource final : public ByteSource {
- public:
-  explicit TrickleSource(const std::string& data) : data_(data) {}
-
- protected:
-  bool refill() override {
-    if (next_ == data_.size()) return false;
-    set_window(data_.data() + next_, data_.data() + next_ + 1);
-    ++next_;
-    return true;
-  }
-
- private:
-  const std::string& data_;
-  std::size_t next_ = 0;
-};
 
 std::vector<Read> read_to_end(ByteSource& source, std::size_t size) {
   std::vector<Read> reads;

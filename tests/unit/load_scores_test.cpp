@@ -9,27 +9,10 @@
 
 #include "driver/load_scores.h"
 #include "stats/data_rows.h"
+#include "trickle_source.h"
 
 namespace sd {
 namespace {
-
-// Bytes handed out one at a time, each from a fresh window.
-class OneByteWindows final : public ByteSource {
- public:
-  explicit OneByteWindows(const std::string& data) : data_(data) {}
-
- protected:
-  bool refill() override {
-    if (next_ == data_.size()) return false;
-    set_window(data_.data() + next_, data_.data() + next_ + 1);
-    ++next_;
-    return true;
-  }
-
- private:
-  const std::string& data_;
-  std::size_t next_ = 0;
-};
 
 // The rows in file order: "S<line>" for a score, "R<line>" for a rejected line.
 std::string rows_of(ByteSource& source) {
@@ -73,7 +56,7 @@ TEST(LoadScoresLines, EachRowHasTheLineThatHeldIt) {
     const std::string data = c.data;
     MemorySource whole(data.data(), data.size());
     EXPECT_EQ(rows_of(whole), c.rows);
-    OneByteWindows trickle(data);
+    TrickleSource trickle(data);
     EXPECT_EQ(rows_of(trickle), c.rows);
   }
 }
@@ -89,7 +72,7 @@ TEST(LoadScoresLines, WindowsDoNotMatterAndLinesRise) {
     std::string data;
     for (int n = length(random); n > 0; --n) data += alphabet[pick(random)];
     MemorySource whole(data.data(), data.size());
-    OneByteWindows trickle(data);
+    TrickleSource trickle(data);
     const std::string rows = rows_of(whole);
     ASSERT_EQ(rows, rows_of(trickle)) << data;
 
