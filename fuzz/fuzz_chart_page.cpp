@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "records/chart_page.h"
+#include "page/chart_page.h"
 #include "stats/block_range.h"
 #include "stats/block_table.h"
 #include "stats/summary.h"

@@ -81,6 +81,12 @@ bool cut_file(Handle handle, std::uint64_t size, Error& error);
 bool close_file(Handle handle, Error& error);
 
 [[noreturn]] void exit_process(int status);
+// When the user interrupts the run (Ctrl-C; SIGINT, SIGTERM and SIGHUP on
+// POSIX systems; Ctrl-C, Ctrl-Break and closing the window on Windows),
+// `cleanup` runs once and the process then ends with the interruption's usual
+// status. `cleanup` may only remove files (it runs in a signal handler).
+void on_interruption(void (*cleanup)());
+
 // Where the program has a console window of its own that would close with it
 // (Windows, started from Explorer), waits for Return; elsewhere nothing.
 void keep_window_open();

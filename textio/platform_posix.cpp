@@ -379,6 +379,8 @@ std::size_t own_name_start(const SystemName& name) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
+void on_interruption(void (*)()) {}
+
 void keep_window_open() {}
 
 }  // namespace sd::sys

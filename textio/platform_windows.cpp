@@ -435,6 +435,8 @@ bool close_file(Handle handle, Error& error) {
   return true;
 }
 
+void on_interruption(void (*)()) {}
+
 void keep_window_open() {
   // A console window of the program's own (it was started from Explorer, or
   // files were dropped onto its icon) would close with the program, taking its

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "records/chart_page.h"
+#include "page/chart_page.h"
 #include "stats/block_range.h"
 #include "stats/block_table.h"
 #include "stats/summary.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "records/html_text.h"
+#include "page/html_text.h"
 #include "textio/utf8_text.h"
 
 namespace sd {

@@ -1,9 +1,9 @@
-#include "records/chart_page.h"
+#include "page/chart_page.h"
 
 #include <string_view>
 
-#include "records/box_plot.h"
-#include "records/html_text.h"
+#include "page/box_plot.h"
+#include "page/html_text.h"
 
 namespace sd {
 

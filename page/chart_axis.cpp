@@ -1,4 +1,4 @@
-#include "records/chart_axis.h"
+#include "page/chart_axis.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "records/box_plot.h"
+#include "page/box_plot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "records/chart_axis.h"
-#include "records/html_text.h"
+#include "page/chart_axis.h"
+#include "page/html_text.h"
 
 namespace sd {
 

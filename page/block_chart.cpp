@@ -1,10 +1,10 @@
-#include "records/block_chart.h"
+#include "page/block_chart.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "records/chart_axis.h"
-#include "records/html_text.h"
+#include "page/chart_axis.h"
+#include "page/html_text.h"
 #include "stats/real_to_integer.h"
 #include "textio/table_digits.h"
 
@@ -230,31 +230,6 @@ std::string block_chart_svg(const BlockChart& chart, const Summary& summary, con
   draw_legend(svg, summary, chart.outline, !cuts.empty());
   out += "</svg>";
   return out;
-}
-
-BlockChart block_chart(const BlockTable& table) {
-  BlockChart chart;
-  chart.blocks = table.range().blocks;
-  chart.outline = chart.blocks > kMostBars;
-  BlockTable::Walk walk = table.walk();
-  BlockRow row;
-  if (!chart.outline) {
-    while (walk.next(row)) chart.bars.push_back({row.low, row.high, row.figures.members});
-    return chart;
-  }
-  // Block i falls into column i * columns / blocks: every column gets at least one block.
-  const std::int64_t blocks = chart.blocks;
-  while (walk.next(row)) {
-    const std::int64_t column = (std::int64_t{row.number} - 1) * kOutlineColumns / blocks;
-    if (static_cast<std::int64_t>(chart.bars.size()) <= column) {
-      chart.bars.push_back({row.low, row.high, row.figures.members});
-    } else {
-      ChartBar& bar = chart.bars.back();
-      bar.high = row.high;
-      bar.members = std::max(bar.members, row.figures.members);
-    }
-  }
-  return chart;
 }
 
 }  // namespace sd

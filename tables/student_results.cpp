@@ -1,4 +1,4 @@
-#include "records/student_results.h"
+#include "tables/student_results.h"
 
 #include <cstddef>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "records/block_chart.h"
-#include "records/comparison_table.h"
+#include "page/block_chart.h"
+#include "tables/comparison_table.h"
 
 namespace sd {
 

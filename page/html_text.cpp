@@ -1,4 +1,4 @@
-#include "records/html_text.h"
+#include "page/html_text.h"
 
 #include "textio/utf8_text.h"
 

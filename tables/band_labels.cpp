@@ -1,4 +1,4 @@
-#include "records/band_labels.h"
+#include "tables/band_labels.h"
 
 #include <string_view>
 

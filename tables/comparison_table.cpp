@@ -1,4 +1,4 @@
-#include "records/comparison_table.h"
+#include "tables/comparison_table.h"
 
 #include <span>
 #include <string_view>
