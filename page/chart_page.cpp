@@ -15,6 +15,7 @@ constexpr std::string_view kHead =
     "<head>\n"
     "<meta charset=\"utf-8\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<meta name=\"generator\" content=\"score-dist\">\n"
     "<title>得点分布</title>\n"
     "<style>\n"
     // A font with Japanese characters on Windows, macOS and Linux.
@@ -132,7 +133,11 @@ void append_class(std::string& out, const ChartClass& c, const std::vector<Chart
   out += "\n</section>\n";
 }
 
+constexpr std::string_view kMark = "<meta name=\"generator\" content=\"score-dist\">";
+
 }  // namespace
+
+bool is_chart_page(std::string_view first_bytes) { return first_bytes.find(kMark) != std::string_view::npos; }
 
 std::string chart_page(const ChartPageContent& content) {
   std::string out(kHead);

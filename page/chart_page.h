@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "page/block_chart.h"
@@ -31,5 +32,9 @@ struct ChartPageContent {
 };
 
 std::string chart_page(const ChartPageContent& content);
+
+// True when `first_bytes` (the first kilobytes of a file) carry the mark of
+// a chart page that this program wrote, which a new page may replace.
+bool is_chart_page(std::string_view first_bytes);
 
 }  // namespace sd

@@ -507,6 +507,11 @@ bool remove_file(const std::string& name, Error& error) {
   return true;
 }
 
+void remove_name_now(const char* name) {
+  Error ignored;
+  remove_file(name, ignored);
+}
+
 bool file_identity(const std::string& name, FileIdentity& out) {
   Error ignored;
   const std::wstring wide = spelled_wide(name, ignored);
@@ -526,6 +531,59 @@ bool file_identity(const std::string& name, FileIdentity& out) {
 bool same_file(const std::string& a, const std::string& b) {
   FileIdentity first, second;
   return file_identity(a, first) && file_identity(b, second) && first == second;
+}
+
+NameFacts name_facts(const std::string& name) {
+  NameFacts facts;
+  facts.place = facts.target = name;
+  Error ignored;
+  const std::wstring wide = spelled_wide(name, ignored);
+  if (wide.empty()) return facts;
+  // The full path, case folded as the file system compares names.
+  const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length > 0) {
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    full.resize(written < length ? written : 0);
+    if (!full.empty()) {
+      CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+      const int bytes = WideCharToMultiByte(CP_UTF8, 0, full.data(), static_cast<int>(full.size()), nullptr, 0,
+                                            nullptr, nullptr);
+      std::string place(static_cast<std::size_t>(bytes), '\0');
+      WideCharToMultiByte(CP_UTF8, 0, full.data(), static_cast<int>(full.size()), place.data(), bytes, nullptr,
+                          nullptr);
+      facts.place = place;
+    }
+  }
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return facts;
+  file_identity(name, facts.identity);
+  facts.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::directory
+               : (attributes & FILE_ATTRIBUTE_DEVICE)  ? FileKind::other
+                                                       : FileKind::regular;
+  return facts;
+}
+
+bool take_over_permissions(const std::string& target, Handle, Error& error) {
+  const std::wstring wide = spelled_wide(target, error);
+  if (wide.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    error.code = ERROR_ACCESS_DENIED;
+    return false;
+  }
+  return true;
+}
+
+bool keep_as(const std::string& name, const std::string& copy, Error& error) {
+  const std::wstring wide_name = spelled_wide(name, error);
+  const std::wstring wide_copy = spelled_wide(copy, error);
+  if (wide_name.empty() || wide_copy.empty()) return false;
+  if (!CreateHardLinkW(wide_copy.c_str(), wide_name.c_str(), nullptr)) {
+    error = last_error();
+    return false;
+  }
+  return true;
 }
 
 unsigned long process_number() { return GetCurrentProcessId(); }

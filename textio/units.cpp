@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "textio/handle_source.h"
 #include "textio/platform.h"
 
 namespace sd {
@@ -14,30 +15,9 @@ namespace sd {
 namespace {
 
 constexpr std::size_t kBlockSize = 8192;
-constexpr std::size_t kInputChunk = 65536;
 constexpr std::size_t kLongestName = 259;
 constexpr std::string_view kErrorPrefix = "Runtime error: ";
 
-class HandleSource final : public ByteSource {
- public:
-  // The chunk is left uninitialised: only the bytes read into it are ever touched.
-  explicit HandleSource(sys::Handle handle) : handle_(handle), chunk_(new char[kInputChunk]) {}
-  sys::Error error() const { return error_; }
-
- protected:
-  bool refill() override {
-    long n = sys::read_bytes(handle_, chunk_.get(), kInputChunk, error_);
-    set_refused(n < 0);
-    if (n <= 0) return false;
-    set_window(chunk_.get(), chunk_.get() + n);
-    return true;
-  }
-
- private:
-  sys::Handle handle_;
-  std::unique_ptr<char[]> chunk_;
-  sys::Error error_;
-};
 
 struct Entry {
   bool present = false;
@@ -309,6 +289,12 @@ void read_line(char* text, std::size_t n, int statement_line) {
     text[length++] = static_cast<char>(c);
   }
   for (std::size_t i = length; i < n; ++i) text[i] = ' ';
+}
+
+void fail_on_refused_read(int unit, int statement_line) {
+  const Entry* e = find(unit);
+  if (e == nullptr || e->input == nullptr || !e->input->refused()) return;
+  fail_run(statement_line, unit, sys::describe(e->input->error()));
 }
 
 void read_line(int statement_line) {

@@ -34,6 +34,9 @@ void put_bytes(int unit, std::string_view bytes, int statement_line);
 void write_out_unit(int unit, int statement_line);
 // The bytes of a unit with read access.
 ByteSource& unit_input(int unit);
+// Ends the run with the failure report when the unit's last read was
+// refused by the system (a read error is no end of the data).
+void fail_on_refused_read(int unit, int statement_line);
 
 // Reads one console line into `text` of exactly `n` bytes, blank-padded.
 void read_line(char* text, std::size_t n, int statement_line);

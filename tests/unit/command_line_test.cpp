@@ -40,7 +40,7 @@ TEST(CommandLine, OptionsAndDataFiles) {
       {{"--range", "0 100", "--blocks", "3", "a.csv"}, "0 100", "3", {}, {}, false, {"a.csv"}},
       {{"--range=0,100", "--blocks=100000", "a.csv"}, "0,100", "100000", {}, {}, false, {"a.csv"}},
       {{"-r0,100", "-b10", "a.csv"}, "0,100", "10", {}, {}, false, {"a.csv"}},
-      {{"--range=", "a.csv"}, "", {}, {}, {}, false, {"a.csv"}},  // an empty answer: Return
+      {{"-r", "-10.5 7", "-b", "007", "a.csv"}, "-10.5 7", "007", {}, {}, false, {"a.csv"}},
       {{"-r", "-10,100", "a.csv"}, "-10,100", {}, {}, {}, false, {"a.csv"}},
       {{"a.csv", "-b", "5", "b.csv", "--summary", "all.txt"}, {}, "5", "all.txt", {}, false, {"a.csv", "b.csv"}},
       {{"-b", "5", "-b", "7", "a.csv"}, {}, "7", {}, {}, false, {"a.csv"}},  // the last one counts
@@ -117,6 +117,25 @@ TEST(CommandLine, UsageErrors) {
       // Two texts of one float: the band between them would hold nothing.
       {{"--summary", "s", "--bands", "0.1,0.100000001", "a.csv"}, UsageProblem::bands_not_rising, "0.100000001"},
       {{"--summary", "s", "--bands", many_cuts, "a.csv"}, UsageProblem::too_many_bands, "21"},
+      // A command line is no dialogue: a value that does not read as asked stops the run.
+      {{"-b", "1A.csv", "1B.csv"}, UsageProblem::blocks_not_a_count, "1A.csv"},
+      {{"-b", "2O", "a.csv"}, UsageProblem::blocks_not_a_count, "2O"},
+      {{"-b", "1e3", "a.csv"}, UsageProblem::blocks_not_a_count, "1e3"},
+      {{"-b", "", "a.csv"}, UsageProblem::blocks_not_a_count, ""},
+      {{"-b", "+5", "a.csv"}, UsageProblem::blocks_not_a_count, "+5"},
+      {{"-b", "2", "a.csv"}, UsageProblem::blocks_not_a_count, "2"},
+      {{"-b", "100001", "a.csv"}, UsageProblem::blocks_not_a_count, "100001"},
+      {{"-b", "2147483648", "a.csv"}, UsageProblem::blocks_not_a_count, "2147483648"},
+      {{"-b", "99999999999", "a.csv"}, UsageProblem::blocks_not_a_count, "99999999999"},
+      {{"-r", "5", "a.csv"}, UsageProblem::range_not_two_numbers, "5"},
+      {{"-r", "foo", "a.csv"}, UsageProblem::range_not_two_numbers, "foo"},
+      {{"--range=", "a.csv"}, UsageProblem::range_not_two_numbers, ""},
+      {{"-r", "0,1e2", "a.csv"}, UsageProblem::range_not_two_numbers, "0,1e2"},
+      {{"-r", "0,100,5", "a.csv"}, UsageProblem::range_not_two_numbers, "0,100,5"},
+      {{"-r", "0, 100", "a.csv"}, UsageProblem::range_not_two_numbers, "0, 100"},
+      {{"-r", "100,0", "a.csv"}, UsageProblem::range_not_rising, "100,0"},
+      {{"-r", "5,5.0", "a.csv"}, UsageProblem::range_not_rising, "5,5.0"},
+      {{"-b", "abc", "-r", "foo", "a.csv"}, UsageProblem::blocks_not_a_count, "abc"},
   };
   for (const Case& c : cases) {
     const Parsed p = parse(c.arguments);
