@@ -39,7 +39,6 @@ struct Entry {
 std::array<Entry, 8> units;
 // The program's source name, which failure reports give with the statement number.
 std::string source_name;
-bool failures_caught = false;
 
 Entry* find(int unit) {
   if (unit < 0 || static_cast<std::size_t>(unit) >= units.size()) return nullptr;
@@ -248,13 +247,6 @@ void put_bytes(int unit, std::string_view bytes, int statement_line) {
   }
 }
 
-void write_out_unit(int unit, int statement_line) {
-  Entry* e = find(unit);
-  if (e == nullptr || !e->connected || !writable(*e) || e->refused) return;
-  sys::Error error;
-  if (!flush_block(*e, error)) fail_run(statement_line, unit, sys::describe(error));
-}
-
 ByteSource& unit_input(int unit) { return *units[static_cast<std::size_t>(unit)].input; }
 
 void read_line(char* text, std::size_t n, int statement_line) {
@@ -303,42 +295,9 @@ void read_line(int statement_line) {
     if (c == ByteSource::kEnd) end_of_console(statement_line);
 }
 
-void catch_failures(bool on) { failures_caught = on; }
-
-void connect_handle(int unit, std::string_view name, sys::Handle handle, sys::Access access) {
-  Entry& e = units[static_cast<std::size_t>(unit)];
-  e = Entry{};
-  e.present = e.connected = true;
-  e.name = name;
-  e.handle = handle;
-  e.access = access;
-  e.block_mode = sys::is_regular_file(handle);
-  if (e.block_mode) e.block.resize(kBlockSize);
-  e.at_end = true;  // a new file has nothing to cut
-  if (access != sys::Access::write) e.input = std::make_unique<HandleSource>(handle);
-}
-
-sys::Handle release_unit(int unit) {
-  Entry& e = units[static_cast<std::size_t>(unit)];
-  const sys::Handle handle = e.handle;
-  e = Entry{};
-  return handle;
-}
-
-void drop_unit(int unit) {
-  if (Entry* e = find(unit)) {
-    if (e->connected && !e->standard) {
-      sys::Error ignored;
-      sys::close_file(e->handle, ignored);
-    }
-    *e = Entry{};
-  }
-}
-
 void stop_run() { end_run(0); }
 
 void fail_run(int statement_line, int unit, std::string_view message) {
-  if (failures_caught) throw UnitFailure{unit, std::string(message)};
   write_report(statement_line, unit, message);
   end_run(2);
 }
