@@ -270,11 +270,6 @@ bool file_identity(const std::string& name, FileIdentity& out) {
   return true;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  FileIdentity first, second;
-  return file_identity(a, first) && file_identity(b, second) && first == second;
-}
-
 NameFacts name_facts(const std::string& name) {
   NameFacts facts;
   facts.place = facts.target = name;
