@@ -1,10 +1,8 @@
 #include "driver/command_run.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "dialogue/file_names.h"
@@ -67,7 +65,7 @@ PlannedName planned_name(const sys::SystemName& name) {
 // A report's name by the dialogue's rule, in the data file's folder; the
 // per-student file is named by the same rule with its own suffix.
 void plan_outputs(PlannedData& data, bool students) {
-  const sys::SystemName& name{data.data.spelled};
+  const sys::SystemName name{data.data.spelled};
   const std::size_t start = sys::own_name_start(name);
   const std::optional<std::string> report_own = report_name_for(name.spelled.substr(start));
   if (!report_own) {
@@ -84,13 +82,14 @@ void plan_outputs(PlannedData& data, bool students) {
   }
 }
 
-// The first bytes of an existing regular file, to tell whether this program wrote it.
-std::string first_bytes(const std::string& name) {
+// The first bytes of an existing regular file, to tell whether this program
+// wrote it; none when it cannot be read.
+std::optional<std::string> first_bytes(const std::string& name) {
   constexpr std::size_t kLooked = 4096;
   std::string bytes(kLooked, '\0');
   sys::Handle handle = 0;
   sys::Error error;
-  if (!sys::open_system_name(sys::SystemName{name}, sys::Access::read, false, handle, error)) return {};
+  if (!sys::open_system_name(sys::SystemName{name}, sys::Access::read, false, handle, error)) return std::nullopt;
   std::size_t taken = 0;
   while (taken < kLooked) {
     const long n = sys::read_bytes(handle, bytes.data() + taken, kLooked - taken, error);
@@ -106,9 +105,9 @@ PlannedOption planned_option(std::string_view option, std::string_view what, con
                              bool (*written_by_program)(std::string_view)) {
   PlannedOption planned{std::string(option), std::string(what), planned_name(sys::SystemName{name}), false};
   if (planned.file.facts.kind == sys::FileKind::regular) {
-    const std::string start = first_bytes(planned.file.facts.target);
-    // An empty file holds nothing to lose.
-    planned.written_by_program = start.empty() || written_by_program(start);
+    const std::optional<std::string> start = first_bytes(planned.file.facts.target);
+    // An empty file holds nothing to lose; one that cannot be read is not known to be ours.
+    planned.written_by_program = start && (start->empty() || written_by_program(*start));
   }
   return planned;
 }
