@@ -32,10 +32,11 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only what make run starts: the program and the display bridge, with only
-# the compiler and CMake installed for them (the tests stay as configured).
+# the compiler and CMake installed for them (the tests are configured again
+# by the targets that run them).
 build-program:
 	./tools/install-deps.sh --core
-	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target score-dist cp932-bridge
 
 run: build-program
@@ -73,29 +74,21 @@ test-windows: windows
 
 # The Debian package (in $(PKG_BUILD)) and the zip file for Windows (in $(WIN_BUILD)).
 package: windows
-	cmake -S . -B $(PKG_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=OFF
+	cmake -S . -B $(PKG_BUILD) $(call cmake_gen,$(PKG_BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=OFF $(WERROR)
 	cmake --build $(PKG_BUILD) -j $(JOBS)
+	rm -f $(PKG_BUILD)/score-dist_*.deb $(WIN_BUILD)/score-dist-*-windows-x64.zip
 	cd $(PKG_BUILD) && cpack -G DEB
 	cd $(WIN_BUILD) && cpack -G ZIP
 
-# Unpacks both packages and runs each program from them on its example data:
-# the Linux one directly, the Windows one under Wine (test-windows made the prefix).
+# Checks both packages (packaging/check-packages.sh): the .deb by lintian
+# (no error may remain; README, Packaging, lists its warnings), its manual
+# pages and guides, and both programs run from the unpacked packages on the
+# example class (the Windows one under Wine; test-windows made the prefix),
+# with the Japanese guide's examples run against the packaged program.
 PKG_CHECK = $(PKG_BUILD)/check
 test-package: test-windows package-check
 package-check: package
-	rm -rf $(PKG_CHECK) && mkdir -p $(PKG_CHECK)/deb $(PKG_CHECK)/zip
-	dpkg-deb -x $(PKG_BUILD)/score-dist_*.deb $(PKG_CHECK)/deb
-	cd $(PKG_CHECK)/zip && cmake -E tar xf $(CURDIR)/$(WIN_BUILD)/score-dist-*-windows-x64.zip
-	cd $(PKG_CHECK)/deb/usr/share/doc/score-dist/examples && printf 'score.csv\n\n\n\n' | ../../../../bin/score-dist >/dev/null
-	cmp -s $(PKG_CHECK)/deb/usr/share/doc/score-dist/README.md README.md
-	$(BUILD)/tests/wine-run --start
-	# The zip's README.txt is the short Windows text, with CR LF line ends.
-	cat $(PKG_CHECK)/zip/score-dist-*-windows-x64/README.txt | tr -d '\r' | cmp -s - packaging/windows-readme.txt
-	! grep -q "$$(printf '[^\r]$$')" $(PKG_CHECK)/zip/score-dist-*-windows-x64/README.txt
-	cd $(PKG_CHECK)/zip/score-dist-*-windows-x64 && test -f README.txt && \
-	  printf 'score.csv\n\n\n\n' | $(CURDIR)/$(BUILD)/tests/wine-run ./score-dist.exe >/dev/null
-	$(BUILD)/tests/wine-run --stop
-	cmp $(PKG_CHECK)/deb/usr/share/doc/score-dist/examples/score.tbl.txt $(PKG_CHECK)/zip/score-dist-*-windows-x64/score.tbl.txt
+	packaging/check-packages.sh $(PKG_CHECK) $(PKG_BUILD)/score-dist_*.deb $(WIN_BUILD)/score-dist-*-windows-x64.zip $(BUILD)/tests/wine-run
 	@echo "Packages: $$(ls $(PKG_BUILD)/score-dist_*.deb $(WIN_BUILD)/score-dist-*-windows-x64.zip)"
 
 test-sanitize: deps
