@@ -35,8 +35,7 @@ doc=$check/deb/usr/share/doc/score-dist
 for page in man1/score-dist.1.gz man1/cp932-bridge.1.gz ja/man1/score-dist.1.gz ja/man1/cp932-bridge.1.gz; do
   file=$check/deb/usr/share/man/$page
   [ -f "$file" ] || fail "no manual page $page"
-  complaints=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null |
-    grep -v -e "cannot adjust line" -e "can't break line" || true)
+  complaints=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$file" 2>&1 >/dev/null)
   [ -z "$complaints" ] || fail "manual page $page: $complaints"
 done
 cmp -s "$doc/README.md" "$here/README.md" || fail "README.md of the package differs from the repository's"
