@@ -1,11 +1,14 @@
 # The texts of the Windows zip, made at configure time in the build folder:
-# CR LF line ends, and with BOM a UTF-8 byte-order mark, so that Notepad
+# CR LF line ends, without the lines that mark a guide's checked examples
+# (<!-- check: ... -->), and with BOM a UTF-8 byte-order mark, so that Notepad
 # reads the text as UTF-8 on any Windows. Each made file is added to
 # SD_WINDOWS_TEXTS.
 function(sd_windows_text source target_name bom)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
   file(READ ${CMAKE_CURRENT_SOURCE_DIR}/${source} text)
   string(REPLACE "\r\n" "\n" text "${text}")
+  # The markers of the examples the package check runs mean nothing in Notepad.
+  string(REGEX REPLACE "<!-- check: [^\n]*-->\n" "" text "${text}")
   string(REPLACE "\n" "\r\n" text "${text}")
   if(bom STREQUAL "BOM")
     string(ASCII 239 187 191 mark)  # EF BB BF

@@ -10,7 +10,7 @@
 # package on the example class, and the Japanese guide's examples are its
 # real output. The Windows zip (when given): both guides and the licences are
 # there, the Japanese one as はじめにお読みください.txt in UTF-8 with a
-# byte-order mark and CR LF; the program runs under Wine (WINE_RUN, made by
+# byte-order mark and CR LF, without the lines that mark checked examples; the program runs under Wine (WINE_RUN, made by
 # make test-windows) and writes the same report as the Linux one.
 # Unpacks into CHECK_DIR, which is made afresh. Exits non-zero at the first
 # failure, saying what failed.
@@ -67,7 +67,8 @@ for f in "$folder/README.txt" "$guide_ja"; do
   ! grep -q "$(printf '[^\r]$')" "$f" || fail "$f has a line end without CR"
 done
 [ "$(head -c 3 "$guide_ja" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "$guide_ja has no byte-order mark"
-tail -c +4 "$guide_ja" | tr -d '\r' | cmp -s - "$here/README.ja.md" || fail "$guide_ja is not README.ja.md"
+tail -c +4 "$guide_ja" | tr -d '\r' | cmp -s - <(grep -v '^<!-- check: .*-->$' "$here/README.ja.md") ||
+  fail "$guide_ja is not README.ja.md (without the lines that mark its checked examples)"
 
 "$wine_run" --start
 status=0
