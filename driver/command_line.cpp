@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "program_version.h"
 #include "textio/cp932.h"
 #include "textio/table_digits.h"
 
@@ -196,7 +197,10 @@ std::string_view usage_text() {
          "終了コード: 0 すべて書き出した / 1 書き出せなかったファイルがある / 2 指定の誤り\n"_sj;
 }
 
-std::string_view version_line() { return "score-dist 8.1 (v8.1 [170309])\n"; }
+// The version comes from the project() line of CMakeLists.txt (program_version.h).
+std::string_view version_line() {
+  return "score-dist " SD_PROGRAM_VERSION " (v" SD_PROGRAM_VERSION " [170309])\n";
+}
 
 std::string_view usage_problem_text(UsageProblem problem) {
   switch (problem) {
