@@ -9,6 +9,8 @@
 
 #include "dialogue/file_names.h"
 #include "dialogue/range_questions.h"
+#include "stats/auto_blocks.h"
+#include "tables/frequency_table.h"
 #include "driver/command_line.h"
 #include "driver/load_scores.h"
 #include "records/block_records.h"
@@ -64,21 +66,25 @@ struct DataFile {
   sys::SystemName report;  // empty when the name has no report name
   std::string shown_report_name;  // the report's own name, without its folder, in code page 932
   sys::SystemName students;  // the per-student file beside the report
+  sys::SystemName frequency;  // the frequency table file beside the report
 };
 
 constexpr std::string_view kReportSuffix = "tbl.txt";
 constexpr std::string_view kStudentsSuffix = "kojin.txt";
+constexpr std::string_view kFrequencySuffix = "dosu.txt";
 
 std::optional<DataFile> plan_report(const sys::SystemName& name) {
   const std::size_t start = sys::own_name_start(name);
   const std::string own(name.spelled.substr(start));
   const std::optional<std::string> report_own = report_name_for(own);
   if (!report_own) return std::nullopt;
-  DataFile file{name, {name.spelled.substr(0, start) + *report_own}, {}, {}};
+  DataFile file{name, {name.spelled.substr(0, start) + *report_own}, {}, {}, {}};
   file.shown_report_name = *report_name_for(sys::shown_name(sys::SystemName{own}));
   // Named by the report's rule, with its own suffix in place of the report's.
   file.students.spelled = file.report.spelled.substr(0, file.report.spelled.size() - kReportSuffix.size());
   file.students.spelled += kStudentsSuffix;
+  file.frequency.spelled = file.report.spelled.substr(0, file.report.spelled.size() - kReportSuffix.size());
+  file.frequency.spelled += kFrequencySuffix;
   return file;
 }
 
@@ -154,6 +160,12 @@ class CommandRun {
                            : "個人別ファイルの名前がほかのデータファイルと同じなので、書き出しません"_sj);
       return false;
     }
+    if (line_.frequency && names_a_data_file(file->frequency.spelled)) {
+      say_failed(name, same_name(file->frequency, name)
+                           ? "度数分布表の名前がデータファイル自身と同じなので、書き出しません"_sj
+                           : "度数分布表の名前がほかのデータファイルと同じなので、書き出しません"_sj);
+      return false;
+    }
 
     // One table serves every file: a new one for each would cost more than its scores.
     LoadedScores& loaded = loaded_;
@@ -164,7 +176,7 @@ class CommandRun {
     const std::span<const float> scores = loaded.scores();
     const Summary summary = summarize(scores);
     const std::vector<float> deviations = deviation_values(scores, summary);
-    const BlockTable table(scores, deviations, summary, range_for(summary));
+    const BlockTable table(scores, deviations, summary, range_for(scores, summary));
 
     // Both files are complete under their temporary names before either
     // takes its own, so a failed write of one leaves neither replaced (only a
@@ -176,14 +188,26 @@ class CommandRun {
       abandon_replacement(report);
       return false;
     }
+    ReplacementFile frequency;
+    if (line_.frequency && !write_frequency_file(*file, loaded, summary, table, frequency)) {
+      abandon_replacement(report);
+      if (line_.students) abandon_replacement(students);
+      return false;
+    }
     sys::Error error;
     if (!finish_replacement(report, error)) {
       if (line_.students) abandon_replacement(students);
+      if (line_.frequency) abandon_replacement(frequency);
       say_failed(name, std::string("得点分布ファイルを書き出せません: "_sj) + sys::describe(error));
       return false;
     }
     if (line_.students && !finish_replacement(students, error)) {
+      if (line_.frequency) abandon_replacement(frequency);
       say_failed(name, std::string("個人別ファイルを書き出せません: "_sj) + sys::describe(error));
+      return false;
+    }
+    if (line_.frequency && !finish_replacement(frequency, error)) {
+      say_failed(name, std::string("度数分布表を書き出せません: "_sj) + sys::describe(error));
       return false;
     }
 
@@ -202,7 +226,8 @@ class CommandRun {
     // A line the console refuses leaves the run short of what it promised.
     if (!say(sys::standard_output(), written)) status_ = kSomeFileFailed;
     if (line_.html_file) {
-      charts_.push_back({sys::unicode_name(name), sys::unicode_name(file->report), figures, block_chart(table)});
+      charts_.push_back({sys::unicode_name(name), sys::unicode_name(file->report), figures, block_chart(table),
+                         page_frequency_rows(table, loaded.count)});
     }
     pool_.insert(pool_.end(), scores.begin(), scores.end());
     pool_rejected_ += loaded.rejected;
@@ -264,6 +289,35 @@ class CommandRun {
     return true;
   }
 
+  // The same for the frequency table file.
+  bool write_frequency_file(const DataFile& file, const LoadedScores& loaded, const Summary& summary,
+                            const BlockTable& table, ReplacementFile& frequency) {
+    sys::Error error;
+    if (!begin_replacement(file.frequency.spelled, frequency, error)) {
+      say_failed(file.name, std::string("度数分布表を作れません: "_sj) + sys::describe(error));
+      return false;
+    }
+    const bool written = write_frequency_table(table, loaded.count, score_histogram(loaded.scores(), summary),
+                                               [&](std::string_view piece) {
+                                                 return sys::write_all(frequency.handle, piece.data(), piece.size(), error);
+                                               });
+    if (!written) {
+      abandon_replacement(frequency);
+      say_failed(file.name, std::string("度数分布表を書き出せません: "_sj) + sys::describe(error));
+      return false;
+    }
+    return true;
+  }
+
+  // Table 1 of the frequency table for the page, when its blocks have bars of their own.
+  static std::vector<std::vector<std::string>> page_frequency_rows(const BlockTable& table, std::int32_t examinees) {
+    std::vector<std::vector<std::string>> rows;
+    if (table.range().blocks > kMostBars) return rows;
+    frequency_rows(table, examinees, TextCode::utf8,
+                   [&](std::span<const std::string> cells) { rows.emplace_back(cells.begin(), cells.end()); });
+    return rows;
+  }
+
   bool load(const sys::SystemName& name, LoadedScores& loaded, DataRows* rows) {
     sys::Handle handle = 0;
     sys::Error error;
@@ -297,12 +351,16 @@ class CommandRun {
     }
   }
 
-  BlockRange range_for(const Summary& summary) const {
+  BlockRange range_for(std::span<const float> scores, const Summary& summary) const {
     const float proposed_high = proposed_range_high(summary.top);
     RangeAnswer range{0.0f, proposed_high, false};
-    if (line_.range_answer) range = range_from_answer(answer_line(*line_.range_answer).data(), proposed_high);
+    std::optional<AutoBlocks> chosen;
+    if (line_.auto_blocks) chosen = auto_blocks(scores);
+    const std::optional<std::string>& range_answer = chosen ? std::optional(chosen->range_answer) : line_.range_answer;
+    const std::optional<std::string>& blocks_answer = chosen ? std::optional(chosen->blocks_answer) : line_.blocks_answer;
+    if (range_answer) range = range_from_answer(answer_line(*range_answer).data(), proposed_high);
     const std::int32_t blocks =
-        line_.blocks_answer ? blocks_from_answer_line(answer_line(*line_.blocks_answer).data()) : blocks_from_answer(0.0f);
+        blocks_answer ? blocks_from_answer_line(answer_line(*blocks_answer).data()) : blocks_from_answer(0.0f);
     return divide_range(range.low, range.high, blocks);
   }
 
@@ -337,6 +395,7 @@ class CommandRun {
   // The page of charts, replaced like a report: only once it is complete.
   void write_chart_page() {
     ChartPageContent content;
+    if (line_.title) content.title = sys::unicode_name(sys::SystemName{*line_.title});
     content.classes = std::move(charts_);
     if (data_files_.size() > 1) content.all = class_figures(pool_, pool_rejected_, cuts_);
     std::vector<std::string> cut_digits;
@@ -410,6 +469,11 @@ int run_command_line(std::span<const sys::SystemName> arguments) {
         say_failed(sys::SystemName{table}, "集計表の名前が個人別ファイルと同じなので、何も書き出しません"_sj);
         return kUsageError;
       }
+      if (file && line.frequency &&
+          (file->frequency.spelled == table || sys::same_file(file->frequency.spelled, table))) {
+        say_failed(sys::SystemName{table}, "集計表の名前が度数分布表と同じなので、何も書き出しません"_sj);
+        return kUsageError;
+      }
     }
   }
   if (line.html_file) {
@@ -420,11 +484,14 @@ int run_command_line(std::span<const sys::SystemName> arguments) {
       const std::optional<DataFile> file = plan_report(data);
       const bool is_data = data.spelled == page || sys::same_file(data.spelled, page);
       const bool is_report = file && (file->report.spelled == page || sys::same_file(file->report.spelled, page));
-      if (is_data || is_report || is_table) {
+      const bool is_frequency = file && line.frequency &&
+                                (file->frequency.spelled == page || sys::same_file(file->frequency.spelled, page));
+      if (is_data || is_report || is_table || is_frequency) {
         say_failed(sys::SystemName{page},
-                   is_data     ? "HTML ファイルの名前がデータファイルと同じなので、何も書き出しません"_sj
-                   : is_report ? "HTML ファイルの名前が得点分布ファイルと同じなので、何も書き出しません"_sj
-                               : "HTML ファイルの名前が集計表と同じなので、何も書き出しません"_sj);
+                   is_data        ? "HTML ファイルの名前がデータファイルと同じなので、何も書き出しません"_sj
+                   : is_report    ? "HTML ファイルの名前が得点分布ファイルと同じなので、何も書き出しません"_sj
+                   : is_frequency ? "HTML ファイルの名前が度数分布表と同じなので、何も書き出しません"_sj
+                                  : "HTML ファイルの名前が集計表と同じなので、何も書き出しません"_sj);
         return kUsageError;
       }
     }
