@@ -8,8 +8,9 @@ packages+=(clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and 
 # pieces Wine recommends); dpkg-dev and file for the Debian package.
 lean_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev file)
 # The chart page's browser test: headless Chromium, and a Japanese font
-# without which every Japanese character renders as an empty box.
-lean_packages+=(chromium fonts-ipafont-gothic)
+# without which every Japanese character renders as an empty box (IPA, and
+# Noto CJK as LibreOffice and most desktops install it: the test takes either).
+lean_packages+=(chromium fonts-ipafont-gothic fonts-noto-cjk)
 # --core: only what building and running the program needs.
 if [ "${1:-}" = "--core" ]; then
   packages=(cmake ninja-build g++ libgtest-dev)
