@@ -31,7 +31,9 @@ constexpr std::string_view kHeadAfterTitle =
     "td.number { text-align: right; } th { background: #eee; font-weight: normal; }\n"
     // A long file name is cut short with an ellipsis; its cell's tooltip gives it whole.
     "td.name div { max-width: 11em; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }\n"
-    "table.bands td, table.bands th { white-space: nowrap; }\n"
+    "table.comparison, table.bands { font-size: 0.85em; }\n"
+    // Headings break only where a band's label allows it, after its lower bound.
+    "table.comparison th, table.bands td { white-space: nowrap; } table.bands th { word-break: keep-all; }\n"
     "table.frequency { margin-top: 0.8em; }\n"
     "svg { display: block; width: 100%; height: auto; font-size: 11px; }\n"
     "svg text { fill: #000; }\n"
@@ -109,13 +111,25 @@ void append_band_cells(std::string& out, const ClassFigures& figures) {
   for (const std::string& cell : band_cells(figures)) append_cell(out, "td", "number", cell);
 }
 
+// A band's heading, which may break after "以上" ("40以上 / 60未満") and nowhere else.
+void append_band_heading(std::string& out, const std::string& label) {
+  constexpr std::string_view kFrom = "以上";
+  std::string heading = escaped(label);
+  const std::size_t from = heading.find(kFrom);
+  const std::size_t upper = from == std::string::npos ? from : from + kFrom.size();
+  if (upper < heading.size() && heading.find_first_of("-0123456789", upper) == upper) heading.insert(upper, "<wbr>");
+  out += "<th>";
+  out += heading;
+  out += "</th>";
+}
+
 // The grade bands of the overview in a table of their own, under the figures:
 // each band's count, then each band's share, headed by the band's label.
 void append_band_table(std::string& out, const ChartPageContent& content) {
   out += "<table class=\"bands\">\n<thead><tr>";
   append_cell(out, "th", "", "データファイル");
-  for (const std::string& label : content.band_labels) append_cell(out, "th", "", label);
-  for (const std::string& label : content.band_labels) append_cell(out, "th", "", label + "(%)");
+  for (const std::string& label : content.band_labels) append_band_heading(out, label);
+  for (const std::string& label : content.band_labels) append_band_heading(out, label + "(%)");
   out += "</tr></thead>\n<tbody>\n";
   for (const ChartClass& c : content.classes) {
     out += "<tr>";

@@ -274,6 +274,20 @@ TEST(ChartPage, TitleInTheHeadAndTheHeading) {
   }
 }
 
+// A band's heading breaks after its lower bound, if anywhere.
+TEST(ChartPage, BandHeadingsBreakOnlyBetweenTheirBounds) {
+  const std::vector<float> cuts = {40.0f, 60.0f};
+  ChartPageContent content;
+  content.classes.push_back(chart_class("a.csv", kClassA, 0, 100, 10));
+  content.classes[0].figures = class_figures(kClassA, 0, cuts);
+  content.all = class_figures(kClassA, 0, cuts);
+  content.band_labels = {"40未満", "40以上60未満", "60以上"};
+  const std::string page = chart_page(content);
+  EXPECT_NE(page.find("<th>40未満</th><th>40以上<wbr>60未満</th><th>60以上</th>"
+                      "<th>40未満(%)</th><th>40以上<wbr>60未満(%)</th><th>60以上(%)</th>"),
+            std::string::npos);
+}
+
 TEST(ChartPage, FrequencyTableUnderTheChart) {
   ChartPageContent content;
   content.classes.push_back(chart_class("a.csv", kClassA, 0, 100, 10));
