@@ -288,6 +288,38 @@ TEST(ChartPage, BandHeadingsBreakOnlyBetweenTheirBounds) {
             std::string::npos);
 }
 
+// The score labels of a chart, in order.
+std::vector<std::string> score_labels(const std::string& page) {
+  std::vector<std::string> labels;
+  const std::string tag = "class=\"score-tick\"";
+  for (std::size_t at = page.find(tag); at != std::string::npos; at = page.find(tag, at + 1)) {
+    const std::size_t start = page.find('>', at) + 1;
+    labels.push_back(page.substr(start, page.find('<', start) - start));
+  }
+  return labels;
+}
+
+// The score axis is the report's range, whatever it is: a skewed quiz in
+// blocks of 5 from 40 fills the chart, and blocks under a point keep their decimals.
+TEST(ChartPage, ScoreAxisFollowsTheRange) {
+  struct Case {
+    std::vector<float> scores;
+    float low, high;
+    std::int32_t blocks;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {{42, 90, 95, 98, 100}, 40, 100, 12,
+       {"40", "45", "50", "55", "60", "65", "70", "75", "80", "85", "90", "95", "100"}},
+      {{0.12f, 0.35f, 0.41f, 0.58f, 0.77f}, 0, 0.8f, 4, {"0.0", "0.2", "0.4", "0.6", "0.8"}},
+  };
+  for (const Case& c : cases) {
+    ChartPageContent content;
+    content.classes.push_back(chart_class("q.csv", c.scores, c.low, c.high, c.blocks));
+    EXPECT_EQ(score_labels(chart_page(content)), c.labels);
+  }
+}
+
 TEST(ChartPage, FrequencyTableUnderTheChart) {
   ChartPageContent content;
   content.classes.push_back(chart_class("a.csv", kClassA, 0, 100, 10));
