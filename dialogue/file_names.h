@@ -23,6 +23,7 @@ inline constexpr std::size_t kNameBytes = 256;
 // files that the command-line mode writes beside the report.
 inline constexpr std::string_view kReportSuffix = "tbl.txt";
 inline constexpr std::string_view kStudentsSuffix = "kojin.txt";
+inline constexpr std::string_view kFrequencySuffix = "dosu.txt";
 std::optional<std::string> report_name_for(std::string_view data_name);
 
 // Asks for the data file's name. A name without a dot, or with its first dot

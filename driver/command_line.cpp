@@ -12,7 +12,7 @@ namespace sd {
 
 namespace {
 
-enum class Option { range, blocks, summary, students, bands, html, help, version };
+enum class Option { range, blocks, summary, students, bands, html, help, version, title, frequency };
 
 struct OptionSpelling {
   std::string_view short_name;  // empty when there is none
@@ -26,6 +26,7 @@ constexpr OptionSpelling kOptions[] = {
     {"", "--summary", true, Option::summary},     {"", "--students", false, Option::students},
     {"", "--bands", true, Option::bands},         {"", "--html", true, Option::html},
     {"-h", "--help", false, Option::help},        {"", "--version", false, Option::version},
+    {"", "--title", true, Option::title},         {"", "--frequency", false, Option::frequency},
 };
 
 const OptionSpelling* find_option(std::string_view name) {
@@ -112,7 +113,13 @@ bool take_file_name(std::optional<std::string>& field, std::string_view value, s
 bool apply(const OptionSpelling& spelling, std::string_view value, CommandLine& line, UsageError& error) {
   switch (spelling.option) {
     case Option::range: return take_range(value, line, error);
-    case Option::blocks: return take_blocks(value, line, error);
+    case Option::blocks:
+      line.auto_blocks = value == "auto";
+      if (!line.auto_blocks) return take_blocks(value, line, error);
+      line.blocks_answer.reset();
+      return true;
+    case Option::title: line.title = std::string(value); return true;
+    case Option::frequency: line.frequency = true; return true;
     case Option::summary: return take_file_name(line.summary_file, value, spelling.long_name, error);
     case Option::html: return take_file_name(line.html_file, value, spelling.long_name, error);
     case Option::students: line.students = true; return true;
@@ -173,6 +180,7 @@ bool parse_command_line(std::span<const std::string_view> arguments, CommandLine
   if (line.data_files.empty()) return fail(error, UsageProblem::no_data_file, "");
   if (!line.bands.empty() && !line.summary_file && !line.students)
     return fail(error, UsageProblem::bands_without_output, "--bands");
+  if (line.auto_blocks && line.range_answer) return fail(error, UsageProblem::range_with_auto_blocks, "--range");
   return true;
 }
 
@@ -185,11 +193,14 @@ std::string_view usage_text() {
          "\n"
          "  -r, --range 最小値,最大値   得点幅 (省略すると各ファイルに提案される範囲)\n"
          "  -b, --blocks 分割数         ブロックの分割数 (3 から 100000 まで、省略すると 10)\n"
+         "  -b, --blocks auto           得点幅と分割数をファイルごとに得点から決める\n"
          "      --summary ファイル      全ファイルを比べる集計表 (タブ区切り) も書き出す\n"
          "      --students              受験者ごとの偏差値と順位のファイル (score.kojin.txt) も書き出す\n"
          "      --bands 区切り,...      成績区分の区切りの点数 (小さい順、20個まで)\n"
          "                              --summary か --students と一緒に使います\n"
+         "      --frequency             度数分布表のファイル (score.dosu.txt) も書き出す\n"
          "      --html ファイル         HTML 形式のファイルも書き出す\n"
+         "      --title 題名            HTML ファイルの題名 (省略すると 得点分布)\n"
          "  -h, --help                  この説明を表示する\n"
          "      --version               バージョンを表示する\n"
          "      --                      これより後はすべてデータファイル名\n"
@@ -216,6 +227,7 @@ std::string_view usage_problem_text(UsageProblem problem) {
     case UsageProblem::blocks_not_a_count: return "-b の分割数は 3 から 100000 までの整数で指定します"_sj;
     case UsageProblem::range_not_two_numbers: return "-r の得点幅は 0,100 のように最小値と最大値の2つの数で指定します"_sj;
     case UsageProblem::range_not_rising: return "-r の得点幅は最小値を最大値より小さくします"_sj;
+    case UsageProblem::range_with_auto_blocks: return "--blocks auto は得点幅も決めるので、--range とは一緒に使えません"_sj;
   }
   return {};
 }

@@ -34,9 +34,12 @@ struct CommandLine {
   // The values of -r and -b as given; read later as typed answers.
   std::optional<std::string> range_answer;
   std::optional<std::string> blocks_answer;
+  bool auto_blocks = false;  // --blocks auto: the range and blocks chosen from each file's scores
   std::optional<std::string> summary_file;
   std::optional<std::string> html_file;
   bool students = false;
+  bool frequency = false;  // the frequency table file beside each report
+  std::optional<std::string> title;  // of the chart page, as given
   std::vector<BandCut> bands;  // rising
   std::vector<std::string> data_files;  // in the order given
 };
@@ -54,6 +57,7 @@ enum class UsageProblem {
   blocks_not_a_count,    // -b other than plain digits from 3 to 100000
   range_not_two_numbers,
   range_not_rising,      // -r with LOW not below HIGH
+  range_with_auto_blocks,  // --range with --blocks auto
 };
 
 struct UsageError {

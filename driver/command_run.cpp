@@ -1,6 +1,8 @@
 #include "driver/command_run.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,16 +14,19 @@
 #include "driver/output_plan.h"
 #include "page/chart_page.h"
 #include "records/report_records.h"
-#include "tables/band_labels.h"
-#include "tables/comparison_table.h"
-#include "tables/student_results.h"
+#include "stats/auto_blocks.h"
 #include "stats/block_table.h"
+#include "stats/chart_outline.h"
 #include "stats/data_rows.h"
 #include "stats/grade_bands.h"
 #include "stats/ranks.h"
 #include "stats/score_histogram.h"
 #include "stats/scores.h"
 #include "stats/summary.h"
+#include "tables/band_labels.h"
+#include "tables/comparison_table.h"
+#include "tables/frequency_table.h"
+#include "tables/student_results.h"
 #include "textio/cp932.h"
 #include "textio/handle_source.h"
 #include "textio/record_sinks.h"
@@ -63,8 +68,9 @@ PlannedName planned_name(const sys::SystemName& name) {
 }
 
 // A report's name by the dialogue's rule, in the data file's folder; the
-// per-student file is named by the same rule with its own suffix.
-void plan_outputs(PlannedData& data, bool students) {
+// per-student file and the frequency table are named by the same rule with
+// their own suffixes.
+void plan_outputs(PlannedData& data, const CommandLine& line) {
   const sys::SystemName name{data.data.spelled};
   const std::size_t start = sys::own_name_start(name);
   const std::optional<std::string> report_own = report_name_for(name.spelled.substr(start));
@@ -76,10 +82,9 @@ void plan_outputs(PlannedData& data, bool students) {
   const std::string report = name.spelled.substr(0, start) + *report_own;
   data.report = planned_name(sys::SystemName{report});
   data.report_heading_name = *report_name_for(sys::shown_name(sys::SystemName{name.spelled.substr(start)}));
-  if (students) {
-    const std::string stem = report.substr(0, report.size() - kReportSuffix.size());
-    data.students = planned_name(sys::SystemName{stem + std::string(kStudentsSuffix)});
-  }
+  const std::string stem = report.substr(0, report.size() - kReportSuffix.size());
+  if (line.students) data.students = planned_name(sys::SystemName{stem + std::string(kStudentsSuffix)});
+  if (line.frequency) data.frequency = planned_name(sys::SystemName{stem + std::string(kFrequencySuffix)});
 }
 
 // The first bytes of an existing regular file, to tell whether this program
@@ -117,7 +122,7 @@ OutputPlan make_plan(const CommandLine& line, std::span<const sys::SystemName> d
   for (const sys::SystemName& name : data_files) {
     PlannedData data;
     data.data = planned_name(name);
-    plan_outputs(data, line.students);
+    plan_outputs(data, line);
     plan.data.push_back(std::move(data));
   }
   if (line.summary_file)
@@ -185,32 +190,46 @@ class CommandRun {
     const std::span<const float> scores = loaded.scores();
     const Summary summary = summarize(scores);
     const std::vector<float> deviations = deviation_values(scores, summary);
-    const BlockTable table(scores, deviations, summary, range_for(summary));
+    const BlockTable table(scores, deviations, summary, range_for(scores, summary));
 
-    // Both files are complete under their temporary names before either
-    // takes its own; then both take their names, or neither does.
-    ReplacementFile report;
+    // Every file of the data file is complete under its temporary name before
+    // any takes its own; then all take their names, or none does.
+    std::vector<ReplacementFile> files;
+    std::vector<std::string_view> kinds;  // for the message when one fails
+    const auto abandon_all = [&] {
+      for (ReplacementFile& file : files) abandon_replacement(file);
+      return false;
+    };
+    files.emplace_back();
+    kinds.push_back("得点分布ファイル"_sj);
     const ReportContent content{data.report_heading_name, loaded.count, loaded.rejected, scores, summary, table};
-    if (!write_report_file(data, content, report)) return false;
+    if (!write_report_file(data, content, files.back())) return false;
+    if (data.students) {
+      files.emplace_back();
+      kinds.push_back("個人別ファイル"_sj);
+      if (!write_students_file(data, loaded, rows, summary, files.back())) {
+        files.pop_back();
+        return abandon_all();
+      }
+    }
+    if (data.frequency) {
+      files.emplace_back();
+      kinds.push_back("度数分布表"_sj);
+      const ScoreHistogram histogram = score_histogram(scores, summary);
+      const bool written = write_piecewise(data, *data.frequency, kinds.back(), files.back(), [&](const auto& sink) {
+        return write_frequency_table(table, loaded.count, histogram, sink);
+      });
+      if (!written) {
+        files.pop_back();
+        return abandon_all();
+      }
+    }
     sys::Error error;
-    if (!data.students) {
-      if (!finish_replacement(report, error)) {
-        say_failed(data.data.shown, std::string("得点分布ファイルを書き出せません: "_sj) + sys::describe(error));
-        return false;
-      }
-    } else {
-      ReplacementFile students;
-      if (!write_students_file(data, loaded, rows, summary, students)) {
-        abandon_replacement(report);
-        return false;
-      }
-      bool students_failed = false;
-      if (!finish_replacements(report, students, error, students_failed)) {
-        say_failed(data.data.shown, std::string(students_failed ? "個人別ファイルを書き出せません: "_sj
-                                                                : "得点分布ファイルを書き出せません: "_sj) +
-                                        sys::describe(error));
-        return false;
-      }
+    std::size_t failed = 0;
+    if (!finish_replacements(files, error, failed)) {
+      say_failed(data.data.shown, std::string(kinds[std::min(failed, kinds.size() - 1)]) +
+                                      std::string("を書き出せません: "_sj) + sys::describe(error));
+      return false;
     }
 
     ClassFigures figures = class_figures(scores, loaded.rejected, cuts_);
@@ -229,7 +248,8 @@ class CommandRun {
     if (!say(sys::standard_output(), written)) status_ = kSomeFileFailed;
     if (line_.html_file) {
       charts_.push_back({sys::unicode_name(sys::SystemName{data.data.spelled}),
-                         sys::unicode_name(sys::SystemName{data.report->spelled}), figures, block_chart(table)});
+                         sys::unicode_name(sys::SystemName{data.report->spelled}), figures, block_chart(table),
+                         page_frequency_rows(table, loaded.count)});
     }
     pool_.insert(pool_.end(), scores.begin(), scores.end());
     pool_rejected_ += loaded.rejected;
@@ -270,21 +290,39 @@ class CommandRun {
       for (float x : scores) bands.push_back(band_of(x, cuts_));
     }
     const StudentColumns columns{scores, deviations, score_ranks, bands, band_labels_};
+    return write_piecewise(data, *data.students, "個人別ファイル"_sj, students,
+                           [&](const auto& sink) { return write_student_results(rows, columns, sink); });
+  }
 
+  // Writes a file beside the report under a temporary name, from a writer
+  // that hands its bytes to a sink in pieces; `file` is left open for the
+  // replacement. False, with the temporary file gone, on a failure.
+  template <class Writer>
+  bool write_piecewise(const PlannedData& data, const PlannedName& name, std::string_view kind,
+                       ReplacementFile& file, const Writer& writer) {
     sys::Error error;
-    if (!begin_replacement(data.students->facts.target, students, error)) {
-      say_failed(data.data.shown, std::string("個人別ファイル"_sj) + creation_failure(error));
+    if (!begin_replacement(name.facts.target, file, error)) {
+      say_failed(data.data.shown, std::string(kind) + creation_failure(error));
       return false;
     }
-    const bool written = write_student_results(rows, columns, [&](std::string_view piece) {
-      return sys::write_all(students.handle, piece.data(), piece.size(), error);
-    });
-    if (!written) {
-      abandon_replacement(students);
-      say_failed(data.data.shown, std::string("個人別ファイルを書き出せません: "_sj) + sys::describe(error));
+    const std::function<bool(std::string_view)> sink = [&](std::string_view piece) {
+      return sys::write_all(file.handle, piece.data(), piece.size(), error);
+    };
+    if (!writer(sink)) {
+      abandon_replacement(file);
+      say_failed(data.data.shown, std::string(kind) + std::string("を書き出せません: "_sj) + sys::describe(error));
       return false;
     }
     return true;
+  }
+
+  // Table 1 of the frequency table for the page, when its blocks have bars of their own.
+  static std::vector<std::vector<std::string>> page_frequency_rows(const BlockTable& table, std::int32_t examinees) {
+    std::vector<std::vector<std::string>> rows;
+    if (table.range().blocks > kMostBars) return rows;
+    frequency_rows(table, examinees, TextCode::utf8,
+                   [&](std::span<const std::string> cells) { rows.emplace_back(cells.begin(), cells.end()); });
+    return rows;
   }
 
   // Why a file could not be begun, after the file's kind ("得点分布ファイル").
@@ -326,12 +364,21 @@ class CommandRun {
     }
   }
 
-  BlockRange range_for(const Summary& summary) const {
+  // The range and blocks asked for, read by the dialogue's answer rules: as
+  // given, or as chosen from the scores (--blocks auto).
+  BlockRange range_for(std::span<const float> scores, const Summary& summary) const {
     const float proposed_high = proposed_range_high(summary.top);
+    std::optional<std::string> range_answer = line_.range_answer;
+    std::optional<std::string> blocks_answer = line_.blocks_answer;
+    if (line_.auto_blocks) {
+      const AutoBlocks chosen = auto_blocks(scores);
+      range_answer = chosen.range_answer;
+      blocks_answer = chosen.blocks_answer;
+    }
     RangeAnswer range{0.0f, proposed_high, false};
-    if (line_.range_answer) range = range_from_answer(answer_line(*line_.range_answer).data(), proposed_high);
+    if (range_answer) range = range_from_answer(answer_line(*range_answer).data(), proposed_high);
     const std::int32_t blocks =
-        line_.blocks_answer ? blocks_from_answer_line(answer_line(*line_.blocks_answer).data()) : blocks_from_answer(0.0f);
+        blocks_answer ? blocks_from_answer_line(answer_line(*blocks_answer).data()) : blocks_from_answer(0.0f);
     return divide_range(range.low, range.high, blocks);
   }
 
@@ -345,6 +392,7 @@ class CommandRun {
   // The page of charts, replaced like a report: only once it is complete.
   void write_chart_page(const PlannedOption& option) {
     ChartPageContent content;
+    if (line_.title) content.title = sys::unicode_name(sys::SystemName{*line_.title});
     content.classes = std::move(charts_);
     if (plan_.data.size() > 1) content.all = class_figures(pool_, pool_rejected_, cuts_);
     std::vector<std::string> cut_digits;

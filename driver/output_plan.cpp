@@ -27,7 +27,7 @@ struct IdentityHash {
 
 // Who holds a place: a data file, or an output of one (or of an option).
 struct Holder {
-  enum class Kind { data, report, students, option } kind;
+  enum class Kind { data, report, students, frequency, option } kind;
   std::size_t index;  // of the data file, or of the option
 };
 
@@ -56,7 +56,11 @@ std::string kind_text(sys::FileKind kind) {
 }
 
 std::string output_text(Holder::Kind kind) {
-  return std::string(kind == Holder::Kind::report ? "得点分布ファイル"_sj : "個人別ファイル"_sj);
+  switch (kind) {
+    case Holder::Kind::report: return std::string("得点分布ファイル"_sj);
+    case Holder::Kind::students: return std::string("個人別ファイル"_sj);
+    default: return std::string("度数分布表"_sj);
+  }
 }
 
 // The reason a data file's report or per-student file may not be written, or empty.
@@ -135,8 +139,11 @@ std::optional<std::string> check_plan(OutputPlan& plan) {
   for (std::size_t i = 0; i < plan.data.size(); ++i) {
     PlannedData& data = plan.data[i];
     if (data.fate != PlannedData::Fate::write || !data.report) continue;
-    for (auto [output, kind] : {std::pair{&data.report, Holder::Kind::report},
-                                std::pair{&data.students, Holder::Kind::students}}) {
+    const std::pair<std::optional<PlannedName>*, Holder::Kind> outputs[] = {
+        {&data.report, Holder::Kind::report},
+        {&data.students, Holder::Kind::students},
+        {&data.frequency, Holder::Kind::frequency}};
+    for (auto [output, kind] : outputs) {
       if (!*output || data.fate != PlannedData::Fate::write) continue;
       std::string refusal = output_refusal(**output, kind, plan, i, data_places, output_places);
       if (!refusal.empty()) {
@@ -145,8 +152,8 @@ std::optional<std::string> check_plan(OutputPlan& plan) {
       }
     }
     if (data.fate != PlannedData::Fate::write) continue;
-    output_places.add(data.report->facts, {Holder::Kind::report, i});
-    if (data.students) output_places.add(data.students->facts, {Holder::Kind::students, i});
+    for (auto [output, kind] : outputs)
+      if (*output) output_places.add((*output)->facts, {kind, i});
   }
 
   // Files named by options: any collision stops the whole run.

@@ -27,6 +27,7 @@ struct PlannedData {
   PlannedName data;
   std::optional<PlannedName> report;    // none when the name has no dot
   std::optional<PlannedName> students;  // with --students
+  std::optional<PlannedName> frequency; // with --frequency
   std::string report_heading_name;      // the report's own name for its heading, code page 932
 
   enum class Fate { write, same_as_earlier, refused };

@@ -21,9 +21,13 @@ struct ChartClass {
   std::string report_name;  // likewise
   ClassFigures figures;     // its names are not used here
   BlockChart chart;
+  // The frequency table's rows, heading first, cells in UTF-8; none when the
+  // chart is an outline.
+  std::vector<std::vector<std::string>> frequency_rows;
 };
 
 struct ChartPageContent {
+  std::string title = "得点分布";  // UTF-8 (any bytes are escaped)
   std::vector<ChartClass> classes;
   // The figures of all files together; with it, the overview comes first.
   std::optional<ClassFigures> all;

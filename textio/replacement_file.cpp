@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace sd {
 
@@ -14,8 +15,8 @@ constexpr unsigned kNamesToTry = 100;
 
 // The temporary names in use, for an interruption to remove: fixed storage,
 // since a signal handler may neither allocate nor take locks. A run has at
-// most a report, its per-student file and the copy of an older report at once.
-constexpr std::size_t kLiveNames = 4;
+// most a report with the files written beside it, and second names of their older versions.
+constexpr std::size_t kLiveNames = 8;
 constexpr std::size_t kLongestLiveName = 4096 + 64;
 struct LiveName {
   std::atomic<bool> used{false};
@@ -23,19 +24,31 @@ struct LiveName {
 };
 std::array<LiveName, kLiveNames> live_names;
 
-void note_live(const std::string& name) {
-  if (name.size() >= kLongestLiveName) return;
-  for (LiveName& live : live_names) {
+// The slot that now holds `name`, or kLiveNames when none is free.
+std::size_t note_live(const std::string& name) {
+  if (name.size() >= kLongestLiveName) return kLiveNames;
+  for (std::size_t slot = 0; slot < kLiveNames; ++slot) {
+    LiveName& live = live_names[slot];
     if (live.used.load()) continue;
     std::memcpy(live.name, name.c_str(), name.size() + 1);
     live.used.store(true);
-    return;
+    return slot;
   }
+  return kLiveNames;
 }
 
+void forget_slot(std::size_t slot) {
+  if (slot < kLiveNames) live_names[slot].used.store(false);
+}
+
+// Names of files that exist are unique: one slot at most holds each.
 void forget_live(const std::string& name) {
-  for (LiveName& live : live_names)
-    if (live.used.load() && name == live.name) live.used.store(false);
+  for (LiveName& live : live_names) {
+    if (live.used.load() && name == live.name) {
+      live.used.store(false);
+      return;
+    }
+  }
 }
 
 void remove_now(const std::string& name) {
@@ -52,12 +65,14 @@ std::string temporary_name(const std::string& target, unsigned n) {
 
 bool create_temporary(const std::string& target, std::string& name, sys::Handle& handle, sys::Error& error) {
   for (unsigned n = 0; n < kNamesToTry; ++n) {
+    // Noted before it exists, so that an interruption never finds it unnoted.
     std::string candidate = temporary_name(target, n);
+    const std::size_t slot = note_live(candidate);
     if (sys::create_new_file(candidate, handle, error)) {
       name = std::move(candidate);
-      note_live(name);
       return true;
     }
+    forget_slot(slot);
     if (!sys::is_name_taken(error)) return false;
   }
   return false;
@@ -68,11 +83,12 @@ void keep_older_file(const std::string& target, std::string& kept) {
   for (unsigned n = 0; n < kNamesToTry; ++n) {
     std::string candidate = temporary_name(target, kNamesToTry + n);
     sys::Error error;
+    const std::size_t slot = note_live(candidate);
     if (sys::keep_as(target, candidate, error)) {
       kept = std::move(candidate);
-      note_live(kept);
       return;
     }
+    forget_slot(slot);
     if (!sys::is_name_taken(error)) return;
   }
 }
@@ -106,41 +122,49 @@ bool finish_replacement(ReplacementFile& file, sys::Error& error) {
   return false;
 }
 
-bool finish_replacements(ReplacementFile& first, ReplacementFile& second, sys::Error& error, bool& second_failed) {
-  second_failed = false;
-  const bool closed = sys::close_file(second.handle, error);
-  second.handle = -1;
-  if (!closed) {
-    second_failed = true;
-    abandon_replacement(first);
-    remove_now(second.temporary);
+bool finish_replacements(std::span<ReplacementFile> files, sys::Error& error, std::size_t& failed) {
+  for (failed = 0; failed < files.size(); ++failed) {
+    const bool closed = sys::close_file(files[failed].handle, error);
+    files[failed].handle = -1;
+    if (!closed) {
+      for (ReplacementFile& file : files) abandon_replacement(file);
+      return false;
+    }
+  }
+  // Each older file but the last keeps a second name until every new file is
+  // in place, so that it can be put back.
+  struct Older {
+    bool existed = false;
+    std::string kept;
+  };
+  std::vector<Older> older(files.size());
+  for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+    older[i].existed = sys::name_facts(files[i].target).kind != sys::FileKind::none;
+    if (older[i].existed) keep_older_file(files[i].target, older[i].kept);
+  }
+  for (failed = 0; failed < files.size(); ++failed) {
+    if (sys::rename_file(files[failed].temporary, files[failed].target, error)) {
+      forget_live(files[failed].temporary);
+      continue;
+    }
+    for (std::size_t later = failed; later < files.size(); ++later) remove_now(files[later].temporary);
+    sys::Error ignored;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (i >= failed) {
+        if (!older[i].kept.empty()) remove_now(older[i].kept);  // its target was never replaced
+      } else if (!older[i].kept.empty()) {
+        // Put back; were that refused, the older file stays under its second name, never removed.
+        sys::rename_file(older[i].kept, files[i].target, ignored);
+        forget_live(older[i].kept);
+      } else if (!older[i].existed) {
+        sys::remove_file(files[i].target, ignored);  // there was none before
+      }
+    }
     return false;
   }
-  // The first target's older file keeps a second name until the second
-  // file is in place, so that it can be put back.
-  const bool first_existed = sys::name_facts(first.target).kind != sys::FileKind::none;
-  std::string kept;
-  if (first_existed) keep_older_file(first.target, kept);
-  if (!finish_replacement(first, error)) {
-    if (!kept.empty()) remove_now(kept);
-    remove_now(second.temporary);
-    return false;
-  }
-  if (sys::rename_file(second.temporary, second.target, error)) {
-    forget_live(second.temporary);
-    if (!kept.empty()) remove_now(kept);
-    return true;
-  }
-  second_failed = true;
-  remove_now(second.temporary);
-  sys::Error ignored;
-  if (!kept.empty()) {
-    if (sys::rename_file(kept, first.target, ignored)) forget_live(kept);
-    else remove_now(kept);
-  } else if (!first_existed) {
-    sys::remove_file(first.target, ignored);  // there was none before
-  }
-  return false;
+  for (const Older& o : older)
+    if (!o.kept.empty()) remove_now(o.kept);
+  return true;
 }
 
 void abandon_replacement(ReplacementFile& file) {

@@ -6,6 +6,8 @@
 // takes can be written this way.
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 
 #include "textio/platform.h"
@@ -26,9 +28,9 @@ bool begin_replacement(const std::string& target, ReplacementFile& file, sys::Er
 // Closes the file and renames it over the target. On any failure the
 // temporary file is removed and the target is left as it was.
 bool finish_replacement(ReplacementFile& file, sys::Error& error);
-// Both files, or neither: when the second cannot take its target's place,
-// the first target is put back as it was. `second_failed` tells which failed.
-bool finish_replacements(ReplacementFile& first, ReplacementFile& second, sys::Error& error, bool& second_failed);
+// Every file, or none: when one cannot take its target's place, the targets
+// already replaced are put back as they were. `failed` tells which failed.
+bool finish_replacements(std::span<ReplacementFile> files, sys::Error& error, std::size_t& failed);
 // Closes and removes the temporary file after a failed write.
 void abandon_replacement(ReplacementFile& file);
 

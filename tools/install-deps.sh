@@ -9,8 +9,9 @@ packages+=(clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and 
 # to check it, man-db to read its manual pages.
 lean_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev file lintian man-db)
 # The chart page's browser test: headless Chromium, and a Japanese font
-# without which every Japanese character renders as an empty box.
-lean_packages+=(chromium fonts-ipafont-gothic)
+# without which every Japanese character renders as an empty box (IPA, and
+# Noto CJK as LibreOffice and most desktops install it: the test takes either).
+lean_packages+=(chromium fonts-ipafont-gothic fonts-noto-cjk)
 # --core: only what building and running the program needs (make run);
 # --build: that and the test framework, for building everything (make build).
 if [ "${1:-}" = "--core" ]; then

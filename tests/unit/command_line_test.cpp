@@ -64,6 +64,45 @@ TEST(CommandLine, OptionsAndDataFiles) {
   }
 }
 
+// The chosen blocks, the frequency table and the page's title.
+TEST(CommandLine, ChosenBlocksFrequencyAndTitle) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    bool auto_blocks;
+    std::optional<std::string> blocks;
+    bool frequency;
+    std::optional<std::string> title;
+  };
+  const Case cases[] = {
+      {{"-b", "auto", "a.csv"}, true, {}, false, {}},
+      {{"--blocks=auto", "--frequency", "a.csv"}, true, {}, true, {}},
+      {{"-b", "auto", "-b", "5", "a.csv"}, false, "5", false, {}},  // the last one counts
+      {{"-b", "5", "-bauto", "a.csv"}, true, {}, false, {}},
+      {{"--title", "1学期期末 数学 (2026年7月)", "a.csv"}, false, {}, false, "1学期期末 数学 (2026年7月)"},
+      {{"--title=", "a.csv"}, false, {}, false, ""},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = parse(c.arguments);
+    const std::string shown = testing::PrintToString(c.arguments);
+    ASSERT_TRUE(p.ok) << shown;
+    EXPECT_EQ(p.line.auto_blocks, c.auto_blocks) << shown;
+    EXPECT_EQ(p.line.blocks_answer, c.blocks) << shown;
+    EXPECT_EQ(p.line.frequency, c.frequency) << shown;
+    EXPECT_EQ(p.line.title, c.title) << shown;
+  }
+  // Only "auto" itself chooses; any other word is no block count.
+  EXPECT_FALSE(parse({"-b", "Auto", "a.csv"}).ok);
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"-r", "0,100", "-b", "auto", "a.csv"},
+        std::vector<std::string_view>{"--blocks", "auto", "--range=-5,5", "a.csv"}}) {
+    const Parsed p = parse(arguments);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.error.problem, UsageProblem::range_with_auto_blocks);
+  }
+  EXPECT_EQ(parse({"--frequency=yes", "a.csv"}).error.problem, UsageProblem::unexpected_value);
+  EXPECT_EQ(parse({"a.csv", "--title"}).error.problem, UsageProblem::missing_value);
+}
+
 TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
   struct Case {
     std::vector<std::string_view> arguments;
@@ -214,19 +253,21 @@ TEST(CommandLine, Texts) {
   EXPECT_TRUE(usage.ends_with("\n"));
   EXPECT_EQ(usage.find('\r'), std::string_view::npos);
   for (std::string_view option : {"--range", "--blocks", "--summary", "--students", "--bands", "--html", "--help",
-                                  "--version", "-r,", "-b,", "-h,", "\n      --  "})
+                                  "--version", "-r,", "-b,", "-h,", "\n      --  ", "--blocks auto", "--frequency",
+                                  "--title"})
     EXPECT_NE(usage.find(option), std::string_view::npos) << option;
   std::set<std::string_view> reasons;
   for (UsageProblem problem :
        {UsageProblem::unknown_option, UsageProblem::missing_value, UsageProblem::unexpected_value,
         UsageProblem::empty_file_name, UsageProblem::no_data_file, UsageProblem::band_not_a_number,
-        UsageProblem::bands_not_rising, UsageProblem::too_many_bands, UsageProblem::bands_without_output}) {
+        UsageProblem::bands_not_rising, UsageProblem::too_many_bands, UsageProblem::bands_without_output,
+        UsageProblem::range_with_auto_blocks}) {
     const std::string_view reason = usage_problem_text(problem);
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(reason.find_first_of("\r\n"), std::string_view::npos);
     reasons.insert(reason);
   }
-  EXPECT_EQ(reasons.size(), 9u);  // each problem its own words
+  EXPECT_EQ(reasons.size(), 10u);  // each problem its own words
 }
 
 }  // namespace

@@ -141,19 +141,19 @@ TEST_F(ReplacementFileTest, BothFilesOrNeither) {
     const std::string first = path("1A.tbl.txt");
     const std::string second = path("1A.kojin.txt");
     if (c.first_existed) put(first, "older report");
-    ReplacementFile a, b;
+    ReplacementFile files[2];
     sys::Error error;
-    ASSERT_TRUE(begin_replacement(first, a, error));
-    ASSERT_TRUE(begin_replacement(second, b, error));
-    write(a, "report");
-    write(b, "students");
+    ASSERT_TRUE(begin_replacement(first, files[0], error));
+    ASSERT_TRUE(begin_replacement(second, files[1], error));
+    write(files[0], "report");
+    write(files[1], "students");
     if (c.second_refused) {
       fs::create_directory(second);
       put(path("1A.kojin.txt/inside"), "x");
     }
-    bool second_failed = false;
-    EXPECT_EQ(finish_replacements(a, b, error, second_failed), !c.second_refused);
-    EXPECT_EQ(second_failed, c.second_refused);
+    std::size_t failed = 0;
+    EXPECT_EQ(finish_replacements(files, error, failed), !c.second_refused);
+    EXPECT_EQ(failed, c.second_refused ? 1u : 2u);
     if (!c.second_refused) {
       EXPECT_EQ(get(first), "report");
       EXPECT_EQ(get(second), "students");
