@@ -1,0 +1,127 @@
+#include "wine_runs.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+
+namespace wine {
+
+namespace {
+
+std::vector<std::string> with_runner(const std::vector<std::string>& words) {
+  if (!words.empty() && words[0].ends_with(".exe")) {
+    std::vector<std::string> all = {SD_PROGRAM_RUNNER};
+    all.insert(all.end(), words.begin(), words.end());
+    return all;
+  }
+  return words;
+}
+
+[[noreturn]] void exec_in(const std::filesystem::path& dir, const std::vector<std::string>& words) {
+  if (::chdir(dir.c_str()) != 0) ::_exit(126);
+  ::setenv("LC_ALL", "C", 1);
+  std::vector<char*> argv;
+  for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
+}  // namespace
+
+std::string windows_program() { return SD_PROGRAM; }
+std::string helper(const std::string& name) {
+  return (std::filesystem::path(SD_PROGRAM).parent_path() / name).string();
+}
+std::string linux_program() { return SD_LINUX_PROGRAM; }
+
+Ended run(const std::filesystem::path& dir, const std::vector<std::string>& words, const std::string& input,
+          int seconds) {
+  const std::vector<std::string> all = with_runner(words);
+  int in[2], out[2], err[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) ::close(fd);
+    exec_in(dir, all);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  ::signal(SIGPIPE, SIG_IGN);
+  // Small inputs only: they fit in the pipe.
+  if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) {
+  }
+  ::close(in[1]);
+  Ended ended;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* into[2] = {&ended.out, &ended.err};
+  int open = 2;
+  bool killed = false;
+  while (open > 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+      break;
+    }
+    if (::poll(fds, 2, static_cast<int>(left.count())) <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        into[i]->append(buffer, static_cast<std::size_t>(n));
+      } else {
+        ::close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  for (const pollfd& p : fds)
+    if (p.fd >= 0) ::close(p.fd);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ended.status = !killed && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ended;
+}
+
+HeldFile::HeldFile(const std::filesystem::path& dir, const std::string& name, const std::string& sharing) {
+  int in[2], out[2];
+  if (::pipe(in) != 0 || ::pipe(out) != 0) return;
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    for (int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+    exec_in(dir, with_runner({helper("hold-file.exe"), sharing, name}));
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  input_ = in[1];
+  std::string said;
+  char c;
+  while (said.find('\n') == std::string::npos && ::read(out[0], &c, 1) == 1) said += c;
+  ::close(out[0]);
+  held_ = said == "holding\n";
+}
+
+HeldFile::~HeldFile() {
+  if (input_ >= 0) ::close(input_);
+  if (pid_ > 0) {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+  }
+}
+
+}  // namespace wine

@@ -1,0 +1,48 @@
+// Runs for the tests that only the Windows build has: Windows programs
+// started under Wine (score-dist.exe and the helpers beside it, through
+// build/tests/wine-run), the Linux build beside them for comparison, and a
+// Windows program holding a file open meanwhile.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace wine {
+
+struct Ended {
+  std::string out;
+  std::string err;
+  int status = -1;  // -1: ended by a signal, or killed after the time allowed
+};
+
+// The programs: the Windows build, a helper beside it, and the Linux build.
+std::string windows_program();
+std::string helper(const std::string& name);  // "launch.exe", "hold-file.exe"
+std::string linux_program();
+
+// Runs `words` in `dir` with `input` on its standard input (then ended) and
+// pipes for its output, killed after `seconds`. A first word ending in
+// ".exe" runs under Wine. The Linux build writes code page 932 (LC_ALL=C).
+Ended run(const std::filesystem::path& dir, const std::vector<std::string>& words, const std::string& input = "",
+          int seconds = 60);
+
+// hold-file.exe holding `name` (in `dir`) with the sharing given ("read" or
+// "none") from its construction, when it says so, until its destruction.
+class HeldFile {
+ public:
+  HeldFile(const std::filesystem::path& dir, const std::string& name, const std::string& sharing);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+  bool held_ = false;
+};
+
+}  // namespace wine
