@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace wine {
 
@@ -122,6 +124,78 @@ HeldFile::~HeldFile() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
   }
+}
+
+std::string shell_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+namespace {
+
+std::string output_of(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  ::pclose(pipe);
+  return out;
+}
+
+}  // namespace
+
+Terminal::Terminal(const std::filesystem::path& dir, const std::string& command)
+    : socket_("sd-wine-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand())) {
+  const std::string inner = "LANG=C.UTF-8 " + command + "; echo \"[ended $?]\"; sleep 600";
+  const std::string start = "LANG=C.UTF-8 tmux -u -L " + socket_ + " -f /dev/null new-session -d -x 200 -y 50 -c " +
+                            shell_quoted(dir.string()) + " " + shell_quoted(inner);
+  if (std::system(start.c_str()) != 0) socket_.clear();
+}
+
+Terminal::~Terminal() {
+  if (!socket_.empty()) std::system(("tmux -L " + socket_ + " kill-server >/dev/null 2>&1").c_str());
+}
+
+std::string Terminal::screen() const {
+  if (socket_.empty()) return {};
+  std::string raw = output_of("LANG=C.UTF-8 tmux -u -L " + socket_ + " capture-pane -p -J -S -5000");
+  std::string lines;
+  std::size_t at = 0;
+  while (at < raw.size()) {
+    std::size_t end = raw.find('\n', at);
+    if (end == std::string::npos) end = raw.size();
+    std::string line = raw.substr(at, end - at);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    lines += line + "\n";
+    at = end + 1;
+  }
+  return lines;
+}
+
+void Terminal::type_line(const std::string& text) {
+  if (socket_.empty()) return;
+  std::system(("tmux -L " + socket_ + " send-keys -l " + shell_quoted(text)).c_str());
+  std::system(("tmux -L " + socket_ + " send-keys Enter").c_str());
+}
+
+std::size_t Terminal::wait_for(const std::string& text, std::size_t after, int seconds) const {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  do {
+    const std::string now = screen();
+    const std::size_t found = after <= now.size() ? now.find(text, after) : std::string::npos;
+    if (found != std::string::npos) return found + text.size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return std::string::npos;
+}
+
+int Terminal::wait_for_end(int seconds) const {
+  const std::size_t found = wait_for("[ended ", 0, seconds);
+  if (found == std::string::npos) return -1;
+  return std::atoi(screen().c_str() + found);
 }
 
 }  // namespace wine

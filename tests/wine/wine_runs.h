@@ -45,4 +45,31 @@ class HeldFile {
   bool held_ = false;
 };
 
+// A terminal (a tmux session of its own, UTF-8) running one command line in
+// `dir` through /bin/sh; under Wine a program there has a real console. Its
+// screen is what a person would see, the lines that the terminal wrapped
+// joined again. The line "[ended STATUS]" follows the command's end.
+class Terminal {
+ public:
+  Terminal(const std::filesystem::path& dir, const std::string& command);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  std::string screen() const;  // UTF-8, each line without its trailing blanks
+  // Types `text` (UTF-8) and then Return.
+  void type_line(const std::string& text);
+  // Waits at most `seconds` for `text` to be on the screen after `after`
+  // bytes of it; the screen's length where it was found, or npos.
+  std::size_t wait_for(const std::string& text, std::size_t after, int seconds) const;
+  // The command's exit status once it ended within `seconds`; -1 otherwise.
+  int wait_for_end(int seconds) const;
+
+ private:
+  std::string socket_;
+};
+
+// A shell word for `text`.
+std::string shell_quoted(const std::string& text);
+
 }  // namespace wine
