@@ -26,7 +26,13 @@ std::vector<std::string> with_runner(const std::vector<std::string>& words) {
 
 [[noreturn]] void exec_in(const std::filesystem::path& dir, const std::vector<std::string>& words) {
   if (::chdir(dir.c_str()) != 0) ::_exit(126);
-  ::setenv("LC_ALL", "C", 1);
+  if (words[0] == SD_PROGRAM_RUNNER) {
+    // Wine reads the arguments and the names of the files in the locale's encoding.
+    ::unsetenv("LC_ALL");
+    ::setenv("LANG", "C.UTF-8", 1);
+  } else {
+    ::setenv("LC_ALL", "C", 1);
+  }
   std::vector<char*> argv;
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);

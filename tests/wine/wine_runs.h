@@ -25,7 +25,8 @@ std::string linux_program();
 
 // Runs `words` in `dir` with `input` on its standard input (then ended) and
 // pipes for its output, killed after `seconds`. A first word ending in
-// ".exe" runs under Wine. The Linux build writes code page 932 (LC_ALL=C).
+// ".exe" runs under Wine, in a UTF-8 locale; the Linux build with LC_ALL=C,
+// so that it writes code page 932 as the Windows build does.
 Ended run(const std::filesystem::path& dir, const std::vector<std::string>& words, const std::string& input = "",
           int seconds = 60);
 
