@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "textio/console_interruption.h"
 #include "textio/console_text.h"
 #include "textio/cp932.h"
 #include "textio/cp932_names.h"
@@ -49,6 +50,8 @@ constexpr DWORD kRenamePause = 100;
 // The status of a process ended by Ctrl-C, Ctrl-Break or its window closing
 // (STATUS_CONTROL_C_EXIT).
 constexpr UINT kInterruptedStatus = 0xC000013A;
+// How long a console read broken off by Ctrl-C waits for the event to end the process.
+constexpr DWORD kInterruptionGrace = 5000;
 
 HANDLE win(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 Handle ours(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
@@ -235,12 +238,6 @@ bool write_console(HANDLE handle, const char* data, std::size_t size, Error& err
 // Set by the first Ctrl-C, Ctrl-Break or closing of the window (on_interruption).
 volatile LONG interrupted = 0;
 
-// A console read that Ctrl-C (or Ctrl-Break) broke off: the read returns
-// with nothing and "operation aborted", or the event is already known.
-bool console_read_was_interrupted(bool read, DWORD got, DWORD error) {
-  return got == 0 && (error == ERROR_OPERATION_ABORTED || (read && interrupted != 0));
-}
-
 // Console input, read as UTF-16 and turned into code page 932; what a read
 // could not take waits for the next.
 std::string console_input;
@@ -255,7 +252,12 @@ long read_console(HANDLE handle, char* data, std::size_t size, Error& error) {
     // Ctrl-C during the read ends it with nothing, while the event's own
     // thread cleans up and ends the process: that is no end of the input,
     // and the program must not go on as if it were.
-    if (console_read_was_interrupted(read != 0, got, GetLastError())) Sleep(INFINITE);
+    if (windows::console_read_was_interrupted(got, GetLastError(), interrupted != 0)) {
+      // The event's thread ends the process meanwhile. An event that no
+      // handler ends the process for (ignored) leaves the read as it was.
+      Sleep(kInterruptionGrace);
+      if (interrupted != 0) Sleep(INFINITE);
+    }
     if (!read) {
       error = last_error();
       return -1;
@@ -722,3 +724,5 @@ std::size_t own_name_start(const SystemName& name) {
 }
 
 }  // namespace sd::sys
+
+static_assert(sd::windows::kOperationAborted == ERROR_OPERATION_ABORTED);
