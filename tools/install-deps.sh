@@ -7,6 +7,8 @@ packages+=(clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and 
 # The Windows build and its tests: MinGW-w64 and Wine (without the desktop
 # pieces Wine recommends); dpkg-dev and file for the Debian package.
 lean_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev file)
+# The console tests under Wine: a terminal whose screen a test can read.
+lean_packages+=(tmux)
 # The chart page's browser test: headless Chromium, and a Japanese font
 # without which every Japanese character renders as an empty box.
 lean_packages+=(chromium fonts-ipafont-gothic)
