@@ -181,10 +181,17 @@ std::string Terminal::screen() const {
   return lines;
 }
 
+void Terminal::type(const std::string& text) {
+  if (!socket_.empty()) std::system(("tmux -L " + socket_ + " send-keys -l " + shell_quoted(text)).c_str());
+}
+
+void Terminal::press(const std::string& key) {
+  if (!socket_.empty()) std::system(("tmux -L " + socket_ + " send-keys " + key).c_str());
+}
+
 void Terminal::type_line(const std::string& text) {
-  if (socket_.empty()) return;
-  std::system(("tmux -L " + socket_ + " send-keys -l " + shell_quoted(text)).c_str());
-  std::system(("tmux -L " + socket_ + " send-keys Enter").c_str());
+  type(text);
+  press("Enter");
 }
 
 std::size_t Terminal::wait_for(const std::string& text, std::size_t after, int seconds) const {

@@ -60,6 +60,9 @@ class Terminal {
   std::string screen() const;  // UTF-8, each line without its trailing blanks
   // Types `text` (UTF-8) and then Return.
   void type_line(const std::string& text);
+  // Types `text` (UTF-8) alone, or presses a key by its tmux name ("C-c").
+  void type(const std::string& text);
+  void press(const std::string& key);
   // Waits at most `seconds` for `text` to be on the screen after `after`
   // bytes of it; the screen's length where it was found, or npos.
   std::size_t wait_for(const std::string& text, std::size_t after, int seconds) const;
