@@ -124,6 +124,23 @@ TEST(Names, DataNameOf240CharactersIsDone) {
   EXPECT_TRUE(box.exists(std::string(236, 'a') + ".tbl.txt"));
 }
 
+// A path far beyond 260 characters, as deep OneDrive folders give: the data
+// file is read and its report written beside it. (Wine has no 260-character
+// limit; this shows that the long form the program gives the system works.)
+TEST(Names, DeepPathIsDone) {
+  Sandbox box;
+  std::string folder;
+  for (int i = 0; i < 6; ++i) folder += (i > 0 ? "/" : "") + std::string(60, static_cast<char>('a' + i));
+  box.make_dir(folder);
+  box.write_file(folder + "/3年1組.csv", scores(40));
+  std::string windows_folder = folder;
+  for (char& c : windows_folder)
+    if (c == '/') c = '\\';
+  const wine::Ended r = wine::run(box.dir(), {wine::windows_program(), windows_folder + "\\3年1組.csv"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(box.exists(folder + "/3年1組.tbl.txt"));
+}
+
 // The same fault of a name gives the same message on both systems.
 TEST(Names, SameFaultSameMessage) {
   const std::string long_name = std::string(236, 'a') + ".csv";
