@@ -167,8 +167,8 @@ bool open_wide(const std::wstring& name, Access access, bool create, Handle& out
     return false;
   }
   // Others may read, write and rename the file meanwhile, as on any other system.
-  HANDLE handle = CreateFileW(for_system(name).c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(for_system(name).c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error = last_error();
     if (static_cast<DWORD>(error.code) == ERROR_ACCESS_DENIED && is_directory_name(name)) error.code = kIsDirectory;
@@ -181,8 +181,8 @@ bool open_wide(const std::wstring& name, Access access, bool create, Handle& out
 bool same_file(const std::wstring& name, Handle handle) {
   if (name.empty()) return false;
   // Opened for no access at all, only to ask for its identity.
-  HANDLE by_name = CreateFileW(for_system(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE by_name = CreateFileW(for_system(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (by_name == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION a, b;
   bool same = identity(by_name, a) && identity(win(handle), b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&

@@ -52,10 +52,17 @@ TEST(WindowsWildcards, PatternsMatchWholeNames) {
     bool matches;
   };
   const Case cases[] = {
-      {u"*.csv", u"3年1組.csv", true},    {u"*.csv", u"a.CSV", true},       {u"*.csv", u"a.csvx", false},
-      {u"*.csv", u"a.csv.bak", false},    {u"3年?組.csv", u"3年2組.csv", true}, {u"3年?組.csv", u"3年12組.csv", false},
-      {u"?", u"", false},                 {u"*", u"", true},                {u"a*b*c", u"aXbYbZc", true},
-      {u"a*b*c", u"aXbYbZ", false},       {u"**.csv", u".csv", true},
+      {u"*.csv", u"3年1組.csv", true},
+      {u"*.csv", u"a.CSV", true},
+      {u"*.csv", u"a.csvx", false},
+      {u"*.csv", u"a.csv.bak", false},
+      {u"3年?組.csv", u"3年2組.csv", true},
+      {u"3年?組.csv", u"3年12組.csv", false},
+      {u"?", u"", false},
+      {u"*", u"", true},
+      {u"a*b*c", u"aXbYbZc", true},
+      {u"a*b*c", u"aXbYbZ", false},
+      {u"**.csv", u".csv", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(matches_pattern(c.pattern, c.name), c.matches)
@@ -66,7 +73,8 @@ TEST(WindowsWildcards, PatternsMatchWholeNames) {
 TEST(WindowsWildcards, NamesInTheOrderDirListsThem) {
   std::vector<std::u16string> names = {u"b.csv", u"3年2組.csv", u"A.csv", u"3年1組.csv", u"a_.csv", u"10.csv"};
   std::sort(names.begin(), names.end(), listed_before);
-  const std::vector<std::u16string> expected = {u"10.csv", u"3年1組.csv", u"3年2組.csv", u"A.csv", u"a_.csv", u"b.csv"};
+  const std::vector<std::u16string> expected = {u"10.csv", u"3年1組.csv", u"3年2組.csv",
+                                                u"A.csv",  u"a_.csv",     u"b.csv"};
   EXPECT_EQ(names, expected);
   EXPECT_EQ(own_name_start(u"C:\\data\\*.csv"), 8u);
   EXPECT_EQ(own_name_start(u"C:*.csv"), 2u);

@@ -54,7 +54,9 @@ TEST(HeldFiles, EveryOutputHeldOpenIsNamedAsSuchAndKeptWhole) {
     std::string err;
   };
   const Case cases[] = {
-      {"score.tbl.txt", {"score.csv"}, said("score.csv", std::string("得点分布ファイルを書き出せません: "_sj) + kHeld)},
+      {"score.tbl.txt",
+       {"score.csv"},
+       said("score.csv", std::string("得点分布ファイルを書き出せません: "_sj) + kHeld)},
       {"score.kojin.txt",
        {"--students", "score.csv"},
        said("score.csv", std::string("個人別ファイルを書き出せません: "_sj) + kHeld)},

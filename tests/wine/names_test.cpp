@@ -68,7 +68,8 @@ TEST(Wildcards, ExpandToTheMatchingFilesInDirOrder) {
     std::vector<std::string> linux_args;
   };
   const Case cases[] = {
-      {{"--summary", "集計.tsv", "*.csv"}, {"--summary", "集計.tsv", "3年10組.csv", "3年1組.csv", "3年2組.csv", "b.csv"}},
+      {{"--summary", "集計.tsv", "*.csv"},
+       {"--summary", "集計.tsv", "3年10組.csv", "3年1組.csv", "3年2組.csv", "b.csv"}},
       {{"3年?組.csv"}, {"3年1組.csv", "3年2組.csv"}},
       {{"3年1?組.c*"}, {"3年10組.csv"}},
   };
@@ -136,7 +137,8 @@ TEST(Names, DeepPathIsDone) {
   std::string windows_folder = folder;
   for (char& c : windows_folder)
     if (c == '/') c = '\\';
-  const wine::Ended r = wine::run(box.dir(), {wine::windows_program(), windows_folder + "\\3年1組.csv"});
+  const wine::Ended r =
+      wine::run(box.dir(), {wine::windows_program(), windows_folder + "\\3年1組.csv"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(box.exists(folder + "/3年1組.tbl.txt"));
 }
