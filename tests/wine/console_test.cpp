@@ -18,30 +18,6 @@ namespace {
 using e2e::Sandbox;
 using sd::operator""_sj;
 
-// Code page 932 console text as a terminal shows it: UTF-8, line ends as
-// LF, each line without its trailing blanks.
-std::string as_on_screen(const std::string& cp932) {
-  std::string utf8;
-  if (!sd::utf8_from_cp932(cp932, utf8)) return "(no code page 932: " + cp932 + ")";
-  std::string lines;
-  std::size_t at = 0;
-  while (at < utf8.size()) {
-    std::size_t end = utf8.find('\n', at);
-    if (end == std::string::npos) end = utf8.size();
-    std::string line = utf8.substr(at, end - at);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-    lines += line + "\n";
-    at = end + 1;
-  }
-  return lines;
-}
-
-// The screen up to the line that says how the command ended.
-std::string until_the_end(const std::string& screen) {
-  const std::size_t end = screen.find("[ended ");
-  return end == std::string::npos ? screen : screen.substr(0, end);
-}
-
 // Text with each run of blanks and line ends as one blank: the console
 // wraps the echo of a long answer at its own width, which is no output of
 // the program's.
@@ -92,7 +68,7 @@ TEST(Console, TypedDialogueShowsAndWritesWhatTheLinuxBuildDoes) {
                                            wine::shell_quoted(wine::windows_program()));
     std::size_t seen = 0;
     for (const Answer& a : answers) {
-      std::string prompt = as_on_screen(a.prompt);
+      std::string prompt = wine::as_on_screen(a.prompt);
       while (!prompt.empty() && prompt.back() == '\n') prompt.pop_back();
       seen = terminal.wait_for(prompt, seen, 60);
       ASSERT_NE(seen, std::string::npos) << "no prompt " << prompt << " on the screen:\n" << terminal.screen();
@@ -102,9 +78,9 @@ TEST(Console, TypedDialogueShowsAndWritesWhatTheLinuxBuildDoes) {
     }
     EXPECT_EQ(terminal.wait_for_end(60), 0) << terminal.screen();
     if (blocks.size() == 1) {
-      EXPECT_EQ(as_on_screen(expected), until_the_end(terminal.screen()));
+      EXPECT_EQ(wine::as_on_screen(expected), wine::until_the_end(terminal.screen()));
     } else {
-      EXPECT_EQ(collapsed(as_on_screen(expected)), collapsed(until_the_end(terminal.screen())));
+      EXPECT_EQ(collapsed(wine::as_on_screen(expected)), collapsed(wine::until_the_end(terminal.screen())));
     }
     EXPECT_BYTES(linux_box.read_file("3年1組.tbl.txt"), box.read_file("3年1組.tbl.txt"));
   }

@@ -9,7 +9,6 @@
 
 #include "../e2e/expected.h"
 #include "../e2e/harness.h"
-#include "textio/cp932_names.h"
 #include "wine_runs.h"
 
 namespace {
@@ -87,10 +86,7 @@ TEST(Starts, FromATerminalHelpEndsWithoutWaiting) {
   wine::Terminal terminal(box.dir(), wine::shell_quoted(SD_PROGRAM_RUNNER) + " " +
                                          wine::shell_quoted(wine::windows_program()) + " --help");
   ASSERT_EQ(terminal.wait_for_end(60), 0) << terminal.screen();
-  std::string shown;
-  ASSERT_TRUE(sd::utf8_from_cp932(usage.out, shown));
-  const std::string screen = terminal.screen();
-  EXPECT_NE(screen.find(shown.substr(0, shown.find('\n'))), std::string::npos) << screen;
+  EXPECT_EQ(wine::as_on_screen(usage.out), wine::until_the_end(terminal.screen()));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "textio/cp932_names.h"
+
 namespace wine {
 
 namespace {
@@ -131,6 +133,27 @@ HeldFile::~HeldFile() {
     int status = 0;
     ::waitpid(pid_, &status, 0);
   }
+}
+
+std::string as_on_screen(const std::string& cp932) {
+  std::string utf8;
+  if (!sd::utf8_from_cp932(cp932, utf8)) return "(no code page 932: " + cp932 + ")";
+  std::string lines;
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    std::size_t end = utf8.find('\n', at);
+    if (end == std::string::npos) end = utf8.size();
+    std::string line = utf8.substr(at, end - at);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
+    lines += line + "\n";
+    at = end + 1;
+  }
+  return lines;
+}
+
+std::string until_the_end(const std::string& screen) {
+  const std::size_t end = screen.find("[ended ");
+  return end == std::string::npos ? screen : screen.substr(0, end);
 }
 
 std::string shell_quoted(const std::string& text) {

@@ -73,6 +73,12 @@ class Terminal {
   std::string socket_;
 };
 
+// Code page 932 console text as a terminal shows it: UTF-8, line ends as
+// LF, each line without its trailing blanks.
+std::string as_on_screen(const std::string& cp932);
+// A terminal's screen up to the line that says how its command ended.
+std::string until_the_end(const std::string& screen);
+
 // A shell word for `text`.
 std::string shell_quoted(const std::string& text);
 
