@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "textio/console_text.h"
+#include "textio/cp932_names.h"
 #include "textio/platform.h"
 #include "textio/platform_errno.h"
 #include "textio/utf8_text.h"
@@ -86,7 +87,8 @@ std::string utf8_spelling(const std::string& name) {
   bool ascii = true;
   for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   std::string spelled;
-  if (ascii || !converts(name, "UTF-8", "CP932", &spelled)) return {};
+  // The table that every build shares, so that a name means the same file everywhere.
+  if (ascii || !utf8_from_cp932(name, spelled)) return {};
   return spelled;
 }
 
@@ -191,16 +193,8 @@ std::string shown_name(const SystemName& name) {
   if (is_ascii(name.spelled)) return name.spelled;
   // A name that is no UTF-8 was never spelled for showing: its bytes as they are.
   if (!converts(name.spelled, "UTF-32LE", "UTF-8", nullptr)) return name.spelled;
-  std::string shown;
-  std::string_view rest = name.spelled;
-  while (!rest.empty()) {
-    auto lead = static_cast<unsigned char>(rest.front());
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    std::string_view character = rest.substr(0, length);
-    if (!converts(character, "CP932", "UTF-8", &shown)) shown += '?';
-    rest.remove_prefix(character.size());
-  }
-  return shown;
+  // The table that every build shares, so that a name shows the same everywhere.
+  return cp932_from_utf8(name.spelled);
 }
 
 std::string unicode_name(const SystemName& name) { return valid_utf8(name.spelled); }

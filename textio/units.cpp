@@ -145,6 +145,8 @@ void open_unit(int unit, std::string_view name, int statement_line, bool for_wri
                  format_name_message("Permission denied trying to open file '", prepared, "'"));
       case sys::ErrorKind::is_directory:
         fail_run(statement_line, unit, format_name_message("'", prepared, "' is a directory"));
+      case sys::ErrorKind::in_use:
+        fail_run(statement_line, unit, format_name_message("The file '", prepared, "' is open in another program"));
       default:
         fail_run(statement_line, unit, sys::describe(error));
     }

@@ -8,6 +8,8 @@ packages+=(clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and 
 # pieces Wine recommends); dpkg-dev and file for the Debian package, lintian
 # to check it, man-db to read its manual pages.
 lean_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev file lintian man-db)
+# The console tests under Wine: a terminal whose screen a test can read.
+lean_packages+=(tmux)
 # The chart page's browser test: headless Chromium, and a Japanese font
 # without which every Japanese character renders as an empty box (IPA, and
 # Noto CJK as LibreOffice and most desktops install it: the test takes either).
