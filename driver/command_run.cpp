@@ -88,13 +88,16 @@ void plan_outputs(PlannedData& data, const CommandLine& line) {
 }
 
 // The first bytes of an existing regular file, to tell whether this program
-// wrote it; none when it cannot be read.
+// wrote it; none when it cannot be read. A file that another program holds
+// open without sharing cannot be told, nor replaced: its replacement is then
+// refused as held, which says more than a guess.
 std::optional<std::string> first_bytes(const std::string& name) {
   constexpr std::size_t kLooked = 4096;
   std::string bytes(kLooked, '\0');
   sys::Handle handle = 0;
   sys::Error error;
-  if (!sys::open_system_name(sys::SystemName{name}, sys::Access::read, false, handle, error)) return std::nullopt;
+  if (!sys::open_system_name(sys::SystemName{name}, sys::Access::read, false, handle, error))
+    return sys::kind_of(error) == sys::ErrorKind::in_use ? std::optional<std::string>(std::string()) : std::nullopt;
   std::size_t taken = 0;
   while (taken < kLooked) {
     const long n = sys::read_bytes(handle, bytes.data() + taken, kLooked - taken, error);

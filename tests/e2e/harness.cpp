@@ -462,10 +462,18 @@ void reset_signals() {
 }
 
 // SIGXFSZ stays at its default, as a user's shell leaves it: the program
-// itself must turn an oversized write into a refusal it reports.
+// itself must turn an oversized write into a refusal it reports. Under Wine
+// the limit stands in for a full disk, which a Windows program meets as a
+// refused write; Wine itself cannot ignore the signal for it.
 void limit_file_size(rlim_t bytes) {
   rlimit limit{bytes, bytes};
   ::setrlimit(RLIMIT_FSIZE, &limit);
+  if (runs_under_wine()) {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    ::sigemptyset(&action.sa_mask);
+    ::sigaction(SIGXFSZ, &action, nullptr);
+  }
 }
 
 // Runs in the child between fork and exec.
