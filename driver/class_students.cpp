@@ -20,22 +20,31 @@ ClassStudentsResult write_class_students(ByteSource& data, const ClassListLayout
     ClassStudentRow shown;
     shown.line = row.line;
     shown.id_cells = row.id_cells;
-    if (row.score.outcome == ReadOutcome::value) {
+    const CellReading& cell = row.score;
+    if (cell.blank) {
+      shown.rejected_text = absent_text();
+      return table.add(shown);
+    }
+    rejected_text = carried_text(cell.text, layout.shape.encoding);
+    for (const CellRun& run : cell.runs) {
+      // A rejected repeat count leaves the rest of its cell to the next read:
+      // one row for each read, as the dialogue's lines have.
+      shown.scored = false;
+      shown.rejected_text = rejected_text.empty() ? absent_text() : std::string_view(rejected_text);
+      for (std::int64_t i = 0; i < run.rejections; ++i)
+        if (!table.add(shown)) return false;
+      if (!run.scored) continue;
       // The same bits as the score loaded for this row (a NaN too).
       if (next_score >= figures.scores.size() ||
-          std::bit_cast<std::uint32_t>(figures.scores[next_score]) != std::bit_cast<std::uint32_t>(row.score.value)) {
+          std::bit_cast<std::uint32_t>(figures.scores[next_score]) != std::bit_cast<std::uint32_t>(run.score)) {
         changed = true;
         return false;
       }
       shown.scored = true;
       shown.score = next_score++;
-    } else if (row.score.outcome == ReadOutcome::end_of_file || row.score.text.empty()) {
-      shown.rejected_text = absent_text();
-    } else {
-      rejected_text = carried_text(row.score.text, layout.shape.encoding);
-      shown.rejected_text = rejected_text;
+      if (!table.add(shown)) return false;
     }
-    return table.add(shown);
+    return true;
   });
   if (changed || (read_through && next_score != figures.scores.size())) return ClassStudentsResult::data_changed;
   if (!read_through) {

@@ -20,26 +20,33 @@ std::vector<CellReading> read_first_row(RowScanner& rows) {
 }
 
 // A cell past the end of its row is blank.
-CellReading cell_at(const std::vector<CellReading>& cells, std::size_t column) {
-  return column < cells.size() ? cells[column] : CellReading{};
+const CellReading& cell_at(const std::vector<CellReading>& cells, std::size_t column) {
+  static const CellReading blank;
+  return column < cells.size() ? cells[column] : blank;
 }
 
-bool is_number(const CellReading& cell) { return cell.outcome == ReadOutcome::value; }
-
-void count_rejected(LoadedScores& scores) {
+void count_rejected(LoadedScores& scores, std::int64_t rejections = 1) {
   // Kept at its largest value past the 32-bit range, as the dialogue's loader does.
-  if (scores.rejected < std::numeric_limits<std::int32_t>::max()) ++scores.rejected;
+  constexpr std::int64_t kLargest = std::numeric_limits<std::int32_t>::max();
+  scores.rejected = static_cast<std::int32_t>(std::min(kLargest, scores.rejected + rejections));
 }
 
-// Adds the cell of one subject; false when its table is full.
+// Adds the cell of one subject: a blank cell is an absence; a cell whose
+// reading gives nothing (a number cut off by the end of the data) adds
+// nothing. False when the table is full.
 bool add_cell(LoadedScores& scores, const CellReading& cell) {
-  if (!is_number(cell)) {
+  if (cell.blank) {
     count_rejected(scores);
     return true;
   }
-  // The dialogue's table refuses a score in its last slot.
-  if (scores.count >= kScoreSlots - 1) return false;
-  scores.slots[static_cast<std::size_t>(scores.count++)] = cell.value;
+  if (cell.more_scores) return false;
+  for (const CellRun& run : cell.runs) {
+    count_rejected(scores, run.rejections);
+    if (!run.scored) continue;
+    // The dialogue's table refuses a score in its last slot.
+    if (scores.count >= kScoreSlots - 1) return false;
+    scores.slots[static_cast<std::size_t>(scores.count++)] = run.score;
+  }
   return true;
 }
 
@@ -85,13 +92,16 @@ void choose_id_columns(const ClassListRequest& request, ClassListLayout& layout)
 }
 
 // The first row is a heading when the cell of the first column asked for by
-// number, or else its first cell, is no number (a blank cell is none).
+// number, or else its first cell, is no number: blank, or rejected. (A cell
+// cut off by the end of the data, which the dialogue reads as nothing, makes
+// no heading either.)
 bool is_heading(const std::vector<CellReading>& first_row, const ClassListRequest& request) {
   const std::size_t tested =
       !request.columns.empty() && request.columns.front().number > 0
           ? static_cast<std::size_t>(request.columns.front().number - 1)
           : 0;
-  return !is_number(cell_at(first_row, tested));
+  const CellReading& cell = cell_at(first_row, tested);
+  return cell.blank || (!cell.runs.empty() && !cell.is_number());
 }
 
 // Positions the scanner on the first data row's cells: reads the first row
@@ -112,9 +122,16 @@ FirstRow first_row_of(RowScanner& rows) {
 // `text`, as text too; columns past the row's end are blank.
 void read_row_cells(RowScanner& rows, std::size_t last_column, const std::vector<bool>& wanted, bool text,
                     std::vector<CellReading>& cells) {
-  cells.assign(last_column + 1, CellReading{});
-  for (std::size_t column = 0; column <= last_column && rows.next_field(); ++column)
-    if (wanted[column]) cells[column] = rows.read_field(true, text);
+  cells.resize(last_column + 1);  // kept from row to row, with their memory
+  std::size_t column = 0;
+  for (; column <= last_column && rows.next_field(); ++column)
+    if (wanted[column]) rows.read_field(cells[column], true, text);
+  for (; column <= last_column; ++column) {
+    cells[column].runs.clear();
+    cells[column].more_scores = false;
+    cells[column].blank = true;
+    cells[column].text.clear();
+  }
 }
 
 }  // namespace

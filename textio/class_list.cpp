@@ -128,10 +128,11 @@ DataFileShape scan_data_file(ByteSource& data) {
     }
     check.add(c);
     if (decided) continue;
+    // TABs before a line's first byte are indentation, not a separator.
+    if (!quoted && c == '\t' && non_blank) tab = true;
     if (c != ' ' && c != '\t' && c != '\r') non_blank = true;
     if (c == '"') quoted = !quoted;
     if (!quoted && c == ',') comma = true;
-    if (!quoted && c == '\t') tab = true;
   }
   shape.byte_order_mark = first[0] == 0xEF && first[1] == 0xBB && first[2] == 0xBF;
   shape.encoding = shape.byte_order_mark || check.is_utf8() ? DataEncoding::utf8 : DataEncoding::cp932;
@@ -145,6 +146,9 @@ class RowScanner::CellSource final : public ByteSource {
  public:
   CellSource(RowScanner& scanner, std::string* text) : scanner_(scanner), text_(text) {}
 
+  // Nothing but blanks and CRs so far.
+  bool blank() const { return blank_; }
+
   // Reads the rest of the field, still keeping its text.
   void drain() {
     char character[4];
@@ -153,7 +157,7 @@ class RowScanner::CellSource final : public ByteSource {
       if (size == 0) {
         finished_ = true;
       } else {
-        keep(text_, full_, character, size);
+        note(character, size);
       }
     }
   }
@@ -166,11 +170,12 @@ class RowScanner::CellSource final : public ByteSource {
     while (filled + sizeof character < buffer_.size()) {
       const std::size_t size = scanner_.take_character(character);
       if (size == 0) {
-        buffer_[filled++] = '\n';
+        // A line's end, but for a last line without one.
+        if (!scanner_.at_data_end_) buffer_[filled++] = '\n';
         finished_ = true;
         break;
       }
-      keep(text_, full_, character, size);
+      note(character, size);
       const char ascii = ascii_form(character, size, scanner_.encoding_);
       if (ascii != 0) {
         buffer_[filled++] = ascii;
@@ -178,15 +183,25 @@ class RowScanner::CellSource final : public ByteSource {
         for (std::size_t i = 0; i < size; ++i) buffer_[filled++] = character[i];
       }
     }
+    if (filled == 0) return false;
     set_window(buffer_.data(), buffer_.data() + filled);
     return true;
   }
 
  private:
+  // Keeps a character of the field's text and notes whether it is a blank.
+  void note(const char* character, std::size_t size) {
+    keep(text_, full_, character, size);
+    const bool blank = ascii_form(character, size, scanner_.encoding_) == ' ' ||
+                       (size == 1 && (character[0] == ' ' || character[0] == '\t' || character[0] == '\r'));
+    if (!blank) blank_ = false;
+  }
+
   RowScanner& scanner_;
   std::string* text_;
   bool full_ = false;
   bool finished_ = false;
+  bool blank_ = true;
   std::array<char, 256> buffer_{};
 };
 
@@ -244,12 +259,14 @@ bool RowScanner::next_field() {
 std::size_t RowScanner::take_character(char* out) {
   if (!field_open_) return 0;
   if (empty_field_) {
+    at_data_end_ = false;
     field_open_ = false;
     return 0;
   }
   for (;;) {
     const int c = data_.take();
     if (c == kEnd || c == '\n') {
+      at_data_end_ = c == kEnd;
       row_ended_ = true;
       more_fields_ = false;
       field_open_ = false;
@@ -275,6 +292,7 @@ std::size_t RowScanner::take_character(char* out) {
         continue;
       }
     } else if (c == separator_) {
+      at_data_end_ = false;
       more_fields_ = true;
       field_open_ = false;
       return 0;
@@ -303,17 +321,34 @@ std::size_t RowScanner::take_character(char* out) {
   }
 }
 
-CellReading RowScanner::read_field(bool value, bool text) {
-  CellReading reading;
+void RowScanner::read_field(CellReading& reading, bool value, bool text) {
+  reading.runs.clear();
+  reading.more_scores = false;
+  reading.text.clear();
   CellSource source(*this, text ? &reading.text : nullptr);
-  if (value) {
+  std::size_t scores = 0;
+  CellRun run;
+  while (value) {
     float slot = 0.0f;  // an empty number leaves the slot as a fresh table has it
-    reading.outcome = read_value(source, slot);
-    reading.value = slot;
+    const ReadOutcome outcome = read_value(source, slot);
+    if (outcome == ReadOutcome::end_of_file) break;
+    if (outcome == ReadOutcome::error) {
+      ++run.rejections;
+    } else if (scores < kMostScoresInCell) {
+      ++scores;
+      run.scored = true;
+      run.score = slot;
+      reading.runs.push_back(run);
+      run = CellRun{};
+    } else {
+      reading.more_scores = true;
+      break;
+    }
   }
+  if (run.rejections > 0) reading.runs.push_back(run);
   source.drain();
+  reading.blank = source.blank();
   trim_end(reading.text);
-  return reading;
 }
 
 std::string carried_text(std::string_view cell, DataEncoding encoding) {

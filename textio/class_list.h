@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "textio/byte_source.h"
 #include "textio/data_line_reader.h"
@@ -29,8 +30,9 @@ struct DataFileShape {
 
 // One pass over the whole data: UTF-8 when it begins with a byte-order mark,
 // or when it holds bytes above 0x7F and all of it is well-formed UTF-8, else
-// code page 932. TABs separate the fields when the first non-blank line that
-// holds a comma or a TAB outside double quotes holds TABs and no comma.
+// code page 932. TABs separate the fields when the first line that holds a
+// comma, or a TAB after its first byte, outside double quotes holds TABs and
+// no comma.
 DataFileShape scan_data_file(ByteSource& data);
 
 // A cell's text is kept up to this many bytes (whole characters only):
@@ -38,17 +40,38 @@ DataFileShape scan_data_file(ByteSource& data);
 // however long its fields are.
 inline constexpr std::size_t kKeptCellBytes = 256;
 
+// A cell gives this many scores at most (the dialogue's reading of one line
+// can give several, as "5\r\r7" does); more only tell that there were more.
+inline constexpr std::size_t kMostScoresInCell = 10000;
+
+// Reads of one cell in order: some rejections, then a score or the cell's end.
+struct CellRun {
+  std::int64_t rejections = 0;
+  bool scored = false;
+  float score = 0.0f;
+};
+
 // What one field gave.
 struct CellReading {
   // The dialogue's reading of a line holding only the cell's text (full-width
-  // digits, point, signs and blank read as ASCII): `value` for a score,
-  // `error` for a rejected cell, `end_of_file` for a blank one. Left as
-  // `end_of_file` when the value was not asked for.
-  ReadOutcome outcome = ReadOutcome::end_of_file;
-  float value = 0.0f;
+  // digits, point, signs and blank read as ASCII), read after read as the
+  // dialogue reads a file: a rejected repeat count stops right after its
+  // asterisk, and a CR pair ends a score's line. A cell at the very end of
+  // the data with no LF after it is read without one, as the dialogue reads
+  // a last line. Empty unless the value was asked for.
+  std::vector<CellRun> runs;
+  bool more_scores = false;  // scores past kMostScoresInCell were left out
+  // Nothing but blanks and CRs (the full-width blank read as one).
+  bool blank = true;
   // The cell's own text without the quotes and the blanks (and CRs) around
   // it, cut at kKeptCellBytes, in the file's encoding. Empty unless asked for.
   std::string text;
+
+  bool is_number() const {
+    for (const CellRun& run : runs)
+      if (run.scored) return true;
+    return false;
+  }
 };
 
 // The rows of a data file of a known shape, one field at a time.
@@ -66,9 +89,15 @@ class RowScanner {
   // Moves to the next field of the current row (the first call of a row
   // gives its first field); false when the row has no more.
   bool next_field();
-  // Reads the current field to its end. A field read twice gives nothing
-  // the second time.
-  CellReading read_field(bool value, bool text);
+  // Reads the current field to its end into `reading` (emptied first, its
+  // memory kept): as numbers with `value`, as text with `text`. A field read
+  // twice gives nothing the second time.
+  void read_field(CellReading& reading, bool value, bool text);
+  CellReading read_field(bool value, bool text) {
+    CellReading reading;
+    read_field(reading, value, text);
+    return reading;
+  }
 
  private:
   class CellSource;
@@ -90,6 +119,7 @@ class RowScanner {
   bool empty_field_ = false;  // the open field is one of the TABs before the row's first byte
   bool field_started_ = false;  // the blanks before the open field are behind
   bool quoted_ = false;
+  bool at_data_end_ = false;  // the last field ended with the data, not with a LF or separator
   std::int64_t pending_empty_fields_ = 0;  // TABs taken while looking for the row
 };
 
