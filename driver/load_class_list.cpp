@@ -11,11 +11,24 @@ namespace {
 
 constexpr auto kMostColumnsSize = static_cast<std::size_t>(kMostColumns);
 
-// The cells of the first row: each read both as a number and as text, since
-// only they tell whether the row is a heading or a student.
-std::vector<CellReading> read_first_row(RowScanner& rows) {
+// Column `number` (1 for the first) counted from 0; a number past kMostColumns
+// stands for a column that no row reaches.
+std::size_t column_index(std::int32_t number) {
+  return static_cast<std::size_t>(std::clamp(number, 1, kMostColumns + 1) - 1);
+}
+
+// The cells of the first row, which only they tell to be a heading or a
+// student: each as text (the heading's names), and as numbers those that can
+// be a score column without a heading (the first and those asked for by
+// number), so that no other cell's reads are ever kept.
+std::vector<CellReading> read_first_row(RowScanner& rows, const ClassListRequest& request) {
   std::vector<CellReading> cells;
-  while (cells.size() < kMostColumnsSize && rows.next_field()) cells.push_back(rows.read_field(true, true));
+  while (cells.size() < kMostColumnsSize && rows.next_field()) {
+    bool value = cells.empty();
+    for (const ColumnChoice& choice : request.columns)
+      value = value || static_cast<std::size_t>(choice.number) == cells.size() + 1;
+    cells.push_back(rows.read_field(value, true));
+  }
   return cells;
 }
 
@@ -69,7 +82,7 @@ bool choose_score_columns(const ClassListRequest& request, ClassList& out) {
   for (std::size_t choice = 0; choice < request.columns.size(); ++choice) {
     const ColumnChoice& asked = request.columns[choice];
     if (asked.number > 0) {
-      layout.score_columns.push_back(static_cast<std::size_t>(asked.number - 1));
+      layout.score_columns.push_back(column_index(asked.number));
       continue;
     }
     const auto named = std::find(names.begin(), names.end(), asked.name);
@@ -84,7 +97,7 @@ bool choose_score_columns(const ClassListRequest& request, ClassList& out) {
 
 void choose_id_columns(const ClassListRequest& request, ClassListLayout& layout) {
   if (!request.id_columns.empty()) {
-    for (std::int32_t number : request.id_columns) layout.id_columns.push_back(static_cast<std::size_t>(number - 1));
+    for (std::int32_t number : request.id_columns) layout.id_columns.push_back(column_index(number));
     return;
   }
   const std::size_t first_score = *std::min_element(layout.score_columns.begin(), layout.score_columns.end());
@@ -97,24 +110,21 @@ void choose_id_columns(const ClassListRequest& request, ClassListLayout& layout)
 // no heading either.)
 bool is_heading(const std::vector<CellReading>& first_row, const ClassListRequest& request) {
   const std::size_t tested =
-      !request.columns.empty() && request.columns.front().number > 0
-          ? static_cast<std::size_t>(request.columns.front().number - 1)
-          : 0;
+      !request.columns.empty() && request.columns.front().number > 0 ? column_index(request.columns.front().number) : 0;
   const CellReading& cell = cell_at(first_row, tested);
   return cell.blank || (!cell.runs.empty() && !cell.is_number());
 }
 
-// Positions the scanner on the first data row's cells: reads the first row
-// and tells whether it is the heading.
+// The first row of the data, read whole.
 struct FirstRow {
   bool found = false;
   std::vector<CellReading> cells;
 };
 
-FirstRow first_row_of(RowScanner& rows) {
+FirstRow first_row_of(RowScanner& rows, const ClassListRequest& request) {
   FirstRow first;
   first.found = rows.next_row();
-  if (first.found) first.cells = read_first_row(rows);
+  if (first.found) first.cells = read_first_row(rows, request);
   return first;
 }
 
@@ -147,7 +157,7 @@ ClassListStatus load_class_list(ByteSource& data, const DataFileShape& shape, co
   ClassListLayout& layout = out.layout;
   layout.shape = shape;
   RowScanner rows(data, shape);
-  const FirstRow first = first_row_of(rows);
+  const FirstRow first = first_row_of(rows, request);
   layout.heading = first.found && is_heading(first.cells, request);
   if (layout.heading)
     for (const CellReading& cell : first.cells) layout.heading_cells.push_back(carried_text(cell.text, shape.encoding));

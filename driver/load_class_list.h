@@ -17,7 +17,8 @@
 namespace sd {
 
 // Columns past this one are not read: a spreadsheet has no more, and it
-// bounds what a heading can cost. Larger column numbers are refused.
+// bounds what a heading can cost. A larger column number stands for a column
+// that no row reaches (all its cells blank); the command line should refuse it.
 inline constexpr std::int32_t kMostColumns = 16384;
 
 // One score column asked for: by its number (1 for the first), or by the

@@ -20,8 +20,9 @@ bool is_utf8_continuation(int c) { return c >= 0 && (c & 0xC0) == 0x80; }
 class Utf8Check {
  public:
   void add(int c) {
+    if (awaited_ == 0 && c < 0x80) return;
     if (!valid_) return;
-    if (c >= 0x80) high_seen_ = true;
+    high_seen_ = true;
     if (awaited_ > 0) {
       if (c < low_ || c > high_) {
         valid_ = false;
@@ -51,6 +52,8 @@ class Utf8Check {
   }
   // Well-formed to its end, with at least one byte above 0x7F.
   bool is_utf8() const { return valid_ && awaited_ == 0 && high_seen_; }
+  // Found not to be UTF-8, whatever follows.
+  bool failed() const { return !valid_; }
 
  private:
   bool valid_ = true;
@@ -127,7 +130,12 @@ DataFileShape scan_data_file(ByteSource& data) {
       continue;
     }
     check.add(c);
-    if (decided) continue;
+    if (decided) {
+      // Nothing that follows can change the answer.
+      if (check.failed() || (position == first.size() && first[0] == 0xEF && first[1] == 0xBB && first[2] == 0xBF))
+        break;
+      continue;
+    }
     // TABs before a line's first byte are indentation, not a separator.
     if (!quoted && c == '\t' && non_blank) tab = true;
     if (c != ' ' && c != '\t' && c != '\r') non_blank = true;
@@ -202,7 +210,7 @@ class RowScanner::CellSource final : public ByteSource {
   bool full_ = false;
   bool finished_ = false;
   bool blank_ = true;
-  std::array<char, 256> buffer_{};
+  std::array<char, 256> buffer_;  // only the window's bytes are ever set
 };
 
 RowScanner::RowScanner(ByteSource& data, const DataFileShape& shape)
@@ -238,9 +246,15 @@ bool RowScanner::next_row() {
   return true;
 }
 
+void RowScanner::skip_field() {
+  char character[4];
+  while (take_character(character) != 0) {
+  }
+}
+
 bool RowScanner::next_field() {
   if (!in_row_) return false;
-  if (field_open_) read_field(false, false);
+  if (field_open_) skip_field();
   if (pending_empty_fields_ > 0) {
     --pending_empty_fields_;
     field_open_ = true;

@@ -103,6 +103,8 @@ class RowScanner {
   class CellSource;
   friend class CellSource;
 
+  // Takes the rest of the current field, keeping nothing.
+  void skip_field();
   // The next character of the current field's content, up to 4 bytes, into
   // `out`; 0 at the field's end (which is then taken, and noted).
   std::size_t take_character(char* out);
