@@ -108,10 +108,13 @@ void choose_id_columns(const ClassListRequest& request, ClassListLayout& layout)
 // number, or else its first cell, is no number: blank, or rejected. (A cell
 // cut off by the end of the data, which the dialogue reads as nothing, makes
 // no heading either.)
+std::size_t tested_column(const ClassListRequest& request) {
+  return !request.columns.empty() && request.columns.front().number > 0 ? column_index(request.columns.front().number)
+                                                                         : 0;
+}
+
 bool is_heading(const std::vector<CellReading>& first_row, const ClassListRequest& request) {
-  const std::size_t tested =
-      !request.columns.empty() && request.columns.front().number > 0 ? column_index(request.columns.front().number) : 0;
-  const CellReading& cell = cell_at(first_row, tested);
+  const CellReading& cell = cell_at(first_row, tested_column(request));
   return cell.blank || (!cell.runs.empty() && !cell.is_number());
 }
 
@@ -174,7 +177,11 @@ ClassListStatus load_class_list(ByteSource& data, const DataFileShape& shape, co
     return true;
   };
   if (layout.heading) {
-    for (LoadedScores& scores : out.subjects) count_rejected(scores);
+    // As the dialogue counts the line: once, or once for each read of the
+    // cell that told it (a refused repeat count leaves the rest to a read of its own).
+    std::int64_t rejections = 0;
+    for (const CellRun& run : cell_at(first.cells, tested_column(request)).runs) rejections += run.rejections;
+    for (LoadedScores& scores : out.subjects) count_rejected(scores, std::max<std::int64_t>(rejections, 1));
   } else if (first.found && !add_row(first.cells)) {
     out.status = ClassListStatus::too_many_scores;
     return out.status;

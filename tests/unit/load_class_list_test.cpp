@@ -176,6 +176,7 @@ TEST(LoadClassList, PlainScoresLoadAsTheDialogueLoadsThem) {
       "1e2\n+.5\n-0\n1.2.3\n",
       "85 90\n85;90\n85/90\n85,abc\n85\tx\n",
       "3*85\n0*5\n6\n",
+      "0*abc\n5\n",
       "nan\n-inf\nInfinity\nnan(abc)\nnanx\n",
       "5\r\rabc\n7\n",
       "85\r90\n",
