@@ -181,7 +181,9 @@ ClassListStatus load_class_list(ByteSource& data, const DataFileShape& shape, co
     // cell that told it (a refused repeat count leaves the rest to a read of its own).
     std::int64_t rejections = 0;
     for (const CellRun& run : cell_at(first.cells, tested_column(request)).runs) rejections += run.rejections;
-    for (LoadedScores& scores : out.subjects) count_rejected(scores, std::max<std::int64_t>(rejections, 1));
+    rejections = std::clamp<std::int64_t>(rejections, 1, std::numeric_limits<std::int32_t>::max());
+    out.heading_rejections = static_cast<std::int32_t>(rejections);
+    for (LoadedScores& scores : out.subjects) count_rejected(scores, rejections);
   } else if (first.found && !add_row(first.cells)) {
     out.status = ClassListStatus::too_many_scores;
     return out.status;

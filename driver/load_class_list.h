@@ -59,6 +59,10 @@ enum class ClassListStatus {
 struct ClassList {
   ClassListLayout layout;
   std::vector<LoadedScores> subjects;  // one per score column, as the dialogue loads a file
+  // What the heading adds to each subject's rejected count (0 without a
+  // heading; more than 1 only for a heading cell the dialogue reads as
+  // several rejected reads): the rows that are no students.
+  std::int32_t heading_rejections = 0;
   ClassListStatus status = ClassListStatus::loaded;
   std::size_t failed_choice = 0;  // with column_not_found: the index in request.columns
 };

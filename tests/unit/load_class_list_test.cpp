@@ -112,6 +112,7 @@ TEST(LoadClassList, ColumnsHeadingsAndSubjects) {
       const ClassList list = load(c.data, {c.columns, {}}, trickle);
       EXPECT_EQ(list.status, ClassListStatus::loaded);
       EXPECT_EQ(list.layout.heading, c.heading);
+      EXPECT_EQ(list.heading_rejections, c.heading ? 1 : 0);
       EXPECT_EQ(list.layout.score_columns, c.score_columns);
       EXPECT_EQ(list.layout.id_columns, c.id_columns);
       std::vector<std::string> subjects;
