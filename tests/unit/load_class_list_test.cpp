@@ -265,6 +265,13 @@ TEST(ClassStudents, ChosenColumnsWithoutHeadingAndSubjects) {
             sj("行\t番号\t得点\t偏差値\t順位\r\n2\t1\t欠席\t\t\r\n3\t2\t90\tNaN\t1\r\n"_sj));
 }
 
+TEST(ClassStudents, ACellReadTwiceHasARowForEachRead) {
+  // A refused repeat count, then the score after it, as the dialogue reads
+  // the line: 5 and 7 have mean 6 and standard deviation sqrt(2).
+  EXPECT_EQ(students_file("点数\n0*5\n7\n", {}),
+            sj("行\t得点\t偏差値\t順位\r\n2\t0*5\t\t\r\n2\t5\t42.93\t2\r\n3\t7\t57.07\t1\r\n"_sj));
+}
+
 TEST(ClassStudents, ADataFileChangedSinceItsLoadingIsNoticed) {
   const std::string data = "点数\n70\n80\n";
   const ClassList list = load(data, {});
