@@ -43,6 +43,8 @@ TEST(ClassListShape, EncodingAndSeparator) {
       {"\t85\n1,2\n", DataEncoding::cp932, false, ','},              // nor does indentation
       {"\"a,b\"\t70\n", DataEncoding::cp932, false, '\t'},           // a quoted comma is no separator
       {"85\n1,2\n3\t4\n", DataEncoding::cp932, false, ','},          // the first line with one decides
+      {"a,b\n\x93\x5F\nc\td\n", DataEncoding::cp932, false, ','},    // nothing after can change either
+      {"\xEF\xBB\xBF" "a\tb\n\xFF\nc,d\n", DataEncoding::utf8, true, '\t'},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
