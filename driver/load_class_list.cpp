@@ -154,6 +154,11 @@ std::string ClassListLayout::column_heading(std::size_t column) const {
   return std::string("列"_sj) + std::to_string(column + 1);
 }
 
+std::string ClassListLayout::subject_label(std::size_t subject) const {
+  const std::size_t column = score_columns.at(subject);
+  return column_heading(column) + " (" + std::to_string(column + 1) + std::string("列目)"_sj);
+}
+
 ClassListStatus load_class_list(ByteSource& data, const DataFileShape& shape, const ClassListRequest& request,
                                 ClassList& out) {
   out = ClassList{};

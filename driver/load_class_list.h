@@ -48,6 +48,8 @@ struct ClassListLayout {
   // The heading of column `column` (0 for the first): its heading cell, or
   // 列1, 列2, ... where there is none or it is blank. Code page 932.
   std::string column_heading(std::size_t column) const;
+  // Which column subject `subject` read, for the console: "点数 (3列目)".
+  std::string subject_label(std::size_t subject) const;
 };
 
 enum class ClassListStatus {

@@ -127,6 +127,7 @@ TEST(LoadClassList, HeadingTextsAndChosenIdColumns) {
   EXPECT_EQ(with_heading.layout.id_columns, std::vector<std::size_t>{1});
   EXPECT_EQ(with_heading.layout.column_heading(1), sj("氏名"_sj));
   EXPECT_EQ(with_heading.layout.column_heading(7), sj("列8"_sj));
+  EXPECT_EQ(with_heading.layout.subject_label(0), sj("点数 (3列目)"_sj));
   const ClassList without = load("1,70\n", {{by_number(2)}, {}});
   EXPECT_EQ(without.layout.column_heading(0), sj("列1"_sj));
 }
