@@ -58,7 +58,10 @@ bool add_cell(LoadedScores& scores, const CellReading& cell) {
     if (!run.scored) continue;
     // The dialogue's table refuses a score in its last slot.
     if (scores.count >= kScoreSlots - 1) return false;
-    scores.slots[static_cast<std::size_t>(scores.count++)] = run.score;
+    const auto slot = static_cast<std::size_t>(scores.count++);
+    // The table may be made only as far as it is filled.
+    if (scores.slots.size() <= slot) scores.slots.resize(slot + 1, 0.0f);
+    scores.slots[slot] = run.score;
   }
   return true;
 }

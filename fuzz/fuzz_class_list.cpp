@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       expected.subjects.resize(1);
       expected.subjects[0].count = dialogue.count;
       expected.subjects[0].rejected = dialogue.rejected;
-      std::copy(dialogue.slots.begin(), dialogue.slots.end(), expected.subjects[0].slots.begin());
+      expected.subjects[0].slots = dialogue.slots;
       if (bits_of(expected) != bits_of(whole)) fail("a plain file loads otherwise than in the dialogue");
     }
   }
