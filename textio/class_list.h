@@ -28,11 +28,12 @@ struct DataFileShape {
   char separator = ',';          // ',' or '\t'
 };
 
-// One pass over the whole data: UTF-8 when it begins with a byte-order mark,
-// or when it holds bytes above 0x7F and all of it is well-formed UTF-8, else
-// code page 932. TABs separate the fields when the first line that holds a
-// comma, or a TAB after its first byte, outside double quotes holds TABs and
-// no comma.
+// One pass over the data, which stops once nothing that follows can change
+// the answer (soon, for most code page 932 files): UTF-8 when it begins with
+// a byte-order mark, or when it holds bytes above 0x7F and all of it is
+// well-formed UTF-8, else code page 932. TABs separate the fields when the
+// first line that holds a comma, or a TAB after its first byte, outside
+// double quotes holds TABs and no comma.
 DataFileShape scan_data_file(ByteSource& data);
 
 // A cell's text is kept up to this many bytes (whole characters only):
