@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "textio/data_line_reader.h"
 #include "textio/platform.h"
 #include "textio/utf8_text.h"
 

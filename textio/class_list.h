@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "textio/byte_source.h"
-#include "textio/data_line_reader.h"
 
 namespace sd {
 
