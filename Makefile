@@ -10,7 +10,14 @@ FUZZ_SECONDS ?= 45
 WIN_BUILD  ?= build-win
 PKG_BUILD  ?= build-pkg
 JOBS       ?= $(shell nproc)
-CMAKE_GEN  := -G Ninja
+# A new build folder is made with Ninja; one configured before keeps its own
+# generator (CMake refuses to change it), so a folder made with
+# "cmake -S . -B build" (Unix Makefiles) works too. To start it afresh:
+# make clean, or rm -rf the folder.
+cmake_gen = -G "$(or $(shell sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' $(1)/CMakeCache.txt 2>/dev/null),Ninja)"
+# Every build the tests use treats warnings as errors; make run and make build
+# do not, so that a newer compiler's new warning does not stop a user.
+WERROR     := -DSD_WERROR=ON
 
 .PHONY: all build build-program run test test-normal test-sanitize test-windows test-package package-check windows package bench fuzz deps clean screenshot
 
@@ -20,14 +27,16 @@ deps:
 	./tools/install-deps.sh
 
 build:
-	./tools/install-deps.sh --core
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	./tools/install-deps.sh --build
+	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Only what make run starts: the program and the display bridge.
+# Only what make run starts: the program and the display bridge, with only
+# the compiler and CMake installed for them (the tests are configured again
+# by the targets that run them).
 build-program:
 	./tools/install-deps.sh --core
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target score-dist cp932-bridge
 
 run: build-program
@@ -39,25 +48,25 @@ test:
 	@MAKE="$(MAKE)" BUILD=$(BUILD) SAN_BUILD=$(SAN_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) ./tools/test-stages.sh
 
 test-normal: deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=ON $(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
 
 # The README's picture of the chart page of the example classes, rendered by
 # the headless Chromium of the browser test (docs/chart-page.png).
 screenshot: deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target score-dist
 	python3 tools/page_screenshot.py $(BUILD)/score-dist examples docs/chart-page.png
 
 # The Windows build (MinGW-w64, cmake/mingw-w64-x86_64.cmake): score-dist.exe.
 windows: deps
-	cmake -S . -B $(WIN_BUILD) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(WIN_BUILD) $(call cmake_gen,$(WIN_BUILD)) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release $(WERROR)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The end-to-end tests against score-dist.exe under Wine (see README, Windows).
 test-windows: windows
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DSD_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/score-dist.exe
+	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=ON $(WERROR) -DSD_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/score-dist.exe
 	cmake --build $(BUILD) -j $(JOBS) --target e2e_tests_wine
 	# Wine itself now and then fails to start a program (status 1, no output):
 	# such a test gets up to two more tries; a real failure fails all three.
@@ -65,45 +74,37 @@ test-windows: windows
 
 # The Debian package (in $(PKG_BUILD)) and the zip file for Windows (in $(WIN_BUILD)).
 package: windows
-	cmake -S . -B $(PKG_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=OFF
+	cmake -S . -B $(PKG_BUILD) $(call cmake_gen,$(PKG_BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=OFF $(WERROR)
 	cmake --build $(PKG_BUILD) -j $(JOBS)
+	rm -f $(PKG_BUILD)/score-dist_*.deb $(WIN_BUILD)/score-dist-*-windows-x64.zip
 	cd $(PKG_BUILD) && cpack -G DEB
 	cd $(WIN_BUILD) && cpack -G ZIP
 
-# Unpacks both packages and runs each program from them on its example data:
-# the Linux one directly, the Windows one under Wine (test-windows made the prefix).
+# Checks both packages (packaging/check-packages.sh): the .deb by lintian
+# (no error may remain; README, Packaging, lists its warnings), its manual
+# pages and guides, and both programs run from the unpacked packages on the
+# example class (the Windows one under Wine; test-windows made the prefix),
+# with the Japanese guide's examples run against the packaged program.
 PKG_CHECK = $(PKG_BUILD)/check
 test-package: test-windows package-check
 package-check: package
-	rm -rf $(PKG_CHECK) && mkdir -p $(PKG_CHECK)/deb $(PKG_CHECK)/zip
-	dpkg-deb -x $(PKG_BUILD)/score-dist_*.deb $(PKG_CHECK)/deb
-	cd $(PKG_CHECK)/zip && cmake -E tar xf $(CURDIR)/$(WIN_BUILD)/score-dist-*-windows-x64.zip
-	cd $(PKG_CHECK)/deb/usr/share/doc/score-dist/examples && printf 'score.csv\n\n\n\n' | ../../../../bin/score-dist >/dev/null
-	cmp -s $(PKG_CHECK)/deb/usr/share/doc/score-dist/README.md README.md
-	$(BUILD)/tests/wine-run --start
-	# The zip's README.txt is the short Windows text, with CR LF line ends.
-	cat $(PKG_CHECK)/zip/score-dist-*-windows-x64/README.txt | tr -d '\r' | cmp -s - packaging/windows-readme.txt
-	! grep -q "$$(printf '[^\r]$$')" $(PKG_CHECK)/zip/score-dist-*-windows-x64/README.txt
-	cd $(PKG_CHECK)/zip/score-dist-*-windows-x64 && test -f README.txt && \
-	  printf 'score.csv\n\n\n\n' | $(CURDIR)/$(BUILD)/tests/wine-run ./score-dist.exe >/dev/null
-	$(BUILD)/tests/wine-run --stop
-	cmp $(PKG_CHECK)/deb/usr/share/doc/score-dist/examples/score.tbl.txt $(PKG_CHECK)/zip/score-dist-*-windows-x64/score.tbl.txt
+	packaging/check-packages.sh $(PKG_CHECK) $(PKG_BUILD)/score-dist_*.deb $(WIN_BUILD)/score-dist-*-windows-x64.zip $(BUILD)/tests/wine-run
 	@echo "Packages: $$(ls $(PKG_BUILD)/score-dist_*.deb $(WIN_BUILD)/score-dist-*-windows-x64.zip)"
 
 test-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSD_SANITIZE=ON
+	cmake -S . -B $(SAN_BUILD) $(call cmake_gen,$(SAN_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSD_SANITIZE=ON $(WERROR)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Fuzz targets (libFuzzer, clang, sanitizers), each run for FUZZ_SECONDS (see README, Fuzzing).
 fuzz: deps
-	cmake -S fuzz -B $(FUZZ_BUILD) $(CMAKE_GEN) -DCMAKE_CXX_COMPILER=clang++
+	cmake -S fuzz -B $(FUZZ_BUILD) $(call cmake_gen,$(FUZZ_BUILD)) -DCMAKE_CXX_COMPILER=clang++
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Micro-benchmarks and whole runs against their cost floor (see README, Performance).
 bench: deps
-	cmake -S . -B $(BENCH_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BENCH_BUILD) $(call cmake_gen,$(BENCH_BUILD)) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/bench/micro_bench
 	python3 bench/whole_run.py --build $(BENCH_BUILD)

@@ -9,6 +9,12 @@ the same way (one write per record on a console that is not a regular file,
 Prints the median wall time, processor time and peak memory of each over
 several repetitions, and the program's wall time as a multiple of its floor.
 
+The goal: at most 1.5 times the floor (wall and CPU time) up to 1000 blocks,
+at most 1.2 times at 100000 blocks; each row says whether it is met. The
+machine's load moves the wall times of short runs; --instructions counts the
+instructions of each run instead (valgrind --tool=callgrind, the console on
+/dev/null), which do not move.
+
 Needs the build directory with score-dist, bench/output-floor and
 bench/run-measured (built with the rest when Google Benchmark is found):
 
@@ -142,6 +148,35 @@ def measure(runner, root, data_name, blocks, console, repetitions):
     return result
 
 
+def goal(blocks):
+    """The largest ratio to the floor the program aims at."""
+    return 1.2 if blocks >= 100000 else 1.5
+
+
+def instructions(runner, root, data_name, blocks):
+    """Instructions of one run of the program and of its floor (callgrind)."""
+    directory = os.path.join(root, f"ir-{data_name.replace(' ', '_')}-{blocks}")
+    os.makedirs(directory)
+    write(os.path.join(directory, "scores.csv"), DATA[data_name]())
+    answers = os.path.join(directory, "answers")
+    write(answers, b"scores.csv\n\n%d\n\n" % blocks)
+    console_bytes = os.path.join(directory, "console.rec")
+    runner.run(directory, answers, console_bytes, [runner.program])
+    report_bytes = os.path.join(directory, "report.rec")
+    shutil.copyfile(os.path.join(directory, "scores.tbl.txt"), report_bytes)
+    counts = []
+    for command in ([runner.program], [runner.floor, console_bytes, report_bytes, "scores.tbl.txt"]):
+        out = os.path.join(directory, "callgrind.out")
+        with open(answers, "rb") as stdin:
+            subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out}"] + command,
+                           stdin=stdin, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           cwd=directory, check=True)
+        with open(out) as f:
+            summary = [line for line in f if line.startswith("summary:")]
+        counts.append(int(summary[0].split()[1]))
+    return counts
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(HERE, "..", "build-bench"), help="build directory")
@@ -150,6 +185,8 @@ def main():
     parser.add_argument("--blocks", default="10,1000,100000", help="block counts, comma-separated")
     parser.add_argument("--data", default=",".join(DATA), help="data files: " + ", ".join(DATA))
     parser.add_argument("--console", default="line,file", help="console destinations: line (/dev/null), file")
+    parser.add_argument("--instructions", action="store_true",
+                        help="count instructions (valgrind) instead of timing")
     args = parser.parse_args()
 
     runner = Runner(os.path.abspath(args.build), args.program and os.path.abspath(args.program))
@@ -163,13 +200,30 @@ def main():
         if console not in CONSOLES:
             sys.exit(f"unknown console destination {console!r}")
 
+    if args.instructions:
+        if not shutil.which("valgrind"):
+            sys.exit("--instructions needs valgrind")
+        print("instructions (valgrind --tool=callgrind), console on /dev/null")
+        print()
+        print("| data | blocks | program | floor | ratio |")
+        print("|---|--:|--:|--:|--:|")
+        with tempfile.TemporaryDirectory(prefix="score-dist-bench-") as root:
+            for name in data_names:
+                for count in blocks:
+                    program, floor = instructions(runner, root, name, count)
+                    print(f"| {name} | {count} | {program / 1e6:.2f} M | {floor / 1e6:.2f} M | {program / floor:.2f} |",
+                          flush=True)
+        return
+
     print(f"median of {args.repetitions} runs each; CPU = user + system time; "
-          "ratio = program / floor; line = one write per record (/dev/null), file = 8192-byte blocks")
+          "ratio = program / floor; line = one write per record (/dev/null), file = 8192-byte blocks; "
+          "goal = the largest ratio aimed at")
     print()
     print("| data | blocks | console | console + report bytes | program wall ms | floor wall ms | ratio "
-          "| program CPU ms | floor CPU ms | ratio | program peak KB | floor peak KB |")
-    print("|---|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|")
+          "| program CPU ms | floor CPU ms | ratio | goal | met | program peak KB | floor peak KB |")
+    print("|---|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|---|--:|--:|")
     worst = 0.0
+    missed = 0
     with tempfile.TemporaryDirectory(prefix="score-dist-bench-") as root:
         for name in data_names:
             for count in blocks:
@@ -178,14 +232,17 @@ def main():
                     (pw, pc, pm), (fw, fc, fm) = r["program"], r["floor"]
                     ratio = pw / fw
                     worst = max(worst, ratio)
+                    met = ratio <= goal(count) and pc / fc <= goal(count)
+                    missed += not met
                     print(
                         f"| {name} | {count} | {console} | {r['bytes'][0]} + {r['bytes'][1]} "
                         f"| {pw * 1e3:.2f} | {fw * 1e3:.2f} | {ratio:.2f} "
-                        f"| {pc * 1e3:.1f} | {fc * 1e3:.1f} | {pc / fc:.2f} | {pm} | {fm} |",
+                        f"| {pc * 1e3:.1f} | {fc * 1e3:.1f} | {pc / fc:.2f} | {goal(count)} "
+                        f"| {'yes' if met else 'no'} | {pm} | {fm} |",
                         flush=True,
                     )
     print()
-    print(f"largest wall time ratio: {worst:.2f}")
+    print(f"largest wall time ratio: {worst:.2f}; rows that miss the goal: {missed}")
 
 
 if __name__ == "__main__":

@@ -12,8 +12,6 @@ namespace sd {
 
 namespace {
 
-constexpr std::string_view kReportSuffix = "tbl.txt";
-
 [[noreturn]] void refuse_name_without_dot() {
   static const Layout no_dot(layouts::no_dot);
   static const Layout rename(layouts::no_dot_rename);

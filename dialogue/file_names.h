@@ -19,6 +19,11 @@ struct FileNames {
 // "tbl.txt". None when the name has no dot, or its first dot too late to leave
 // room for the suffix.
 inline constexpr std::size_t kNameBytes = 256;
+// What follows the first dot: in the report's name, and in the names of the
+// files that the command-line mode writes beside the report.
+inline constexpr std::string_view kReportSuffix = "tbl.txt";
+inline constexpr std::string_view kStudentsSuffix = "kojin.txt";
+inline constexpr std::string_view kFrequencySuffix = "dosu.txt";
 std::optional<std::string> report_name_for(std::string_view data_name);
 
 // Asks for the data file's name. A name without a dot, or with its first dot

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "program_version.h"
 #include "textio/cp932.h"
 #include "textio/table_digits.h"
 
@@ -11,7 +12,7 @@ namespace sd {
 
 namespace {
 
-enum class Option { range, blocks, summary, students, bands, html, help, version };
+enum class Option { range, blocks, summary, students, bands, html, help, version, title, frequency };
 
 struct OptionSpelling {
   std::string_view short_name;  // empty when there is none
@@ -25,6 +26,7 @@ constexpr OptionSpelling kOptions[] = {
     {"", "--summary", true, Option::summary},     {"", "--students", false, Option::students},
     {"", "--bands", true, Option::bands},         {"", "--html", true, Option::html},
     {"-h", "--help", false, Option::help},        {"", "--version", false, Option::version},
+    {"", "--title", true, Option::title},         {"", "--frequency", false, Option::frequency},
 };
 
 const OptionSpelling* find_option(std::string_view name) {
@@ -68,6 +70,38 @@ bool parse_bands(std::string_view list, std::vector<BandCut>& cuts, UsageError& 
   }
 }
 
+// The block count of -b: plain digits, within the counts a report can hold.
+bool take_blocks(std::string_view value, CommandLine& line, UsageError& error) {
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  std::string_view digits = value;
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  std::int64_t count = 0;
+  if (value.empty() || !std::all_of(value.begin(), value.end(), digit) || digits.size() > 7)
+    return fail(error, UsageProblem::blocks_not_a_count, value);
+  std::from_chars(digits.data(), digits.data() + digits.size(), count);
+  if (count < kFewestBlocks || count > kMostBlocks) return fail(error, UsageProblem::blocks_not_a_count, value);
+  line.blocks_answer = std::string(value);
+  return true;
+}
+
+// The range of -r: "LOW,HIGH" or "LOW HIGH", two plain decimal numbers with
+// LOW below HIGH as the dialogue's scanner reads them, so that the typed
+// answer it becomes asks for exactly this range.
+bool take_range(std::string_view value, CommandLine& line, UsageError& error) {
+  std::size_t split = value.find(',');
+  if (split == std::string_view::npos) split = value.find(' ');
+  if (split == std::string_view::npos || value.size() > kAnswerBytes)
+    return fail(error, UsageProblem::range_not_two_numbers, value);
+  const std::string_view low = value.substr(0, split);
+  const std::string_view high = value.substr(split + 1);
+  if (!is_plain_decimal(low) || !is_plain_decimal(high)) return fail(error, UsageProblem::range_not_two_numbers, value);
+  const NumberList numbers = scan_numbers(answer_line(value).data());
+  if (numbers.found < 2 || !(numbers.values[0] < numbers.values[1]))
+    return fail(error, UsageProblem::range_not_rising, value);
+  line.range_answer = std::string(value);
+  return true;
+}
+
 bool take_file_name(std::optional<std::string>& field, std::string_view value, std::string_view option,
                     UsageError& error) {
   if (value.empty()) return fail(error, UsageProblem::empty_file_name, option);
@@ -78,8 +112,14 @@ bool take_file_name(std::optional<std::string>& field, std::string_view value, s
 // Applies one option with its value (empty for an option without one).
 bool apply(const OptionSpelling& spelling, std::string_view value, CommandLine& line, UsageError& error) {
   switch (spelling.option) {
-    case Option::range: line.range_answer = std::string(value); return true;
-    case Option::blocks: line.blocks_answer = std::string(value); return true;
+    case Option::range: return take_range(value, line, error);
+    case Option::blocks:
+      line.auto_blocks = value == "auto";
+      if (!line.auto_blocks) return take_blocks(value, line, error);
+      line.blocks_answer.reset();
+      return true;
+    case Option::title: line.title = std::string(value); return true;
+    case Option::frequency: line.frequency = true; return true;
     case Option::summary: return take_file_name(line.summary_file, value, spelling.long_name, error);
     case Option::html: return take_file_name(line.html_file, value, spelling.long_name, error);
     case Option::students: line.students = true; return true;
@@ -140,6 +180,7 @@ bool parse_command_line(std::span<const std::string_view> arguments, CommandLine
   if (line.data_files.empty()) return fail(error, UsageProblem::no_data_file, "");
   if (!line.bands.empty() && !line.summary_file && !line.students)
     return fail(error, UsageProblem::bands_without_output, "--bands");
+  if (line.auto_blocks && line.range_answer) return fail(error, UsageProblem::range_with_auto_blocks, "--range");
   return true;
 }
 
@@ -151,12 +192,15 @@ std::string_view usage_text() {
          "引数を付けずに起動すると、これまでどおり質問に答えて1つのファイルを処理します。\n"
          "\n"
          "  -r, --range 最小値,最大値   得点幅 (省略すると各ファイルに提案される範囲)\n"
-         "  -b, --blocks 分割数         ブロックの分割数 (省略すると 10)\n"
+         "  -b, --blocks 分割数         ブロックの分割数 (3 から 100000 まで、省略すると 10)\n"
+         "  -b, --blocks auto           得点幅と分割数をファイルごとに得点から決める\n"
          "      --summary ファイル      全ファイルを比べる集計表 (タブ区切り) も書き出す\n"
          "      --students              受験者ごとの偏差値と順位のファイル (score.kojin.txt) も書き出す\n"
          "      --bands 区切り,...      成績区分の区切りの点数 (小さい順、20個まで)\n"
          "                              --summary か --students と一緒に使います\n"
+         "      --frequency             度数分布表のファイル (score.dosu.txt) も書き出す\n"
          "      --html ファイル         HTML 形式のファイルも書き出す\n"
+         "      --title 題名            HTML ファイルの題名 (省略すると 得点分布)\n"
          "  -h, --help                  この説明を表示する\n"
          "      --version               バージョンを表示する\n"
          "      --                      これより後はすべてデータファイル名\n"
@@ -164,7 +208,10 @@ std::string_view usage_text() {
          "終了コード: 0 すべて書き出した / 1 書き出せなかったファイルがある / 2 指定の誤り\n"_sj;
 }
 
-std::string_view version_line() { return "score-dist 8.1 (v8.1 [170309])\n"; }
+// The version comes from the project() line of CMakeLists.txt (program_version.h).
+std::string_view version_line() {
+  return "score-dist " SD_PROGRAM_VERSION " (v" SD_PROGRAM_VERSION " [170309])\n";
+}
 
 std::string_view usage_problem_text(UsageProblem problem) {
   switch (problem) {
@@ -177,6 +224,10 @@ std::string_view usage_problem_text(UsageProblem problem) {
     case UsageProblem::bands_not_rising: return "--bands の区切りが小さい順に並んでいません"_sj;
     case UsageProblem::too_many_bands: return "--bands の区切りは20個までです"_sj;
     case UsageProblem::bands_without_output: return "--bands は --summary か --students と一緒に使います"_sj;
+    case UsageProblem::blocks_not_a_count: return "-b の分割数は 3 から 100000 までの整数で指定します"_sj;
+    case UsageProblem::range_not_two_numbers: return "-r の得点幅は 0,100 のように最小値と最大値の2つの数で指定します"_sj;
+    case UsageProblem::range_not_rising: return "-r の得点幅は最小値を最大値より小さくします"_sj;
+    case UsageProblem::range_with_auto_blocks: return "--blocks auto は得点幅も決めるので、--range とは一緒に使えません"_sj;
   }
   return {};
 }

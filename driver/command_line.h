@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -16,6 +17,10 @@
 namespace sd {
 
 inline constexpr std::size_t kMostBandCuts = 20;
+// The block counts that -b takes: the dialogue reads fewer than 3 as 10, and
+// more than 100000 would make a report of gigabytes.
+inline constexpr std::int64_t kFewestBlocks = 3;
+inline constexpr std::int64_t kMostBlocks = 100000;
 
 // One cut point of --bands: its value, and its digits for the band labels.
 struct BandCut {
@@ -29,9 +34,12 @@ struct CommandLine {
   // The values of -r and -b as given; read later as typed answers.
   std::optional<std::string> range_answer;
   std::optional<std::string> blocks_answer;
+  bool auto_blocks = false;  // --blocks auto: the range and blocks chosen from each file's scores
   std::optional<std::string> summary_file;
   std::optional<std::string> html_file;
   bool students = false;
+  bool frequency = false;  // the frequency table file beside each report
+  std::optional<std::string> title;  // of the chart page, as given
   std::vector<BandCut> bands;  // rising
   std::vector<std::string> data_files;  // in the order given
 };
@@ -46,6 +54,10 @@ enum class UsageProblem {
   bands_not_rising,
   too_many_bands,
   bands_without_output,  // --bands without --summary or --students
+  blocks_not_a_count,    // -b other than plain digits from 3 to 100000
+  range_not_two_numbers,
+  range_not_rising,      // -r with LOW not below HIGH
+  range_with_auto_blocks,  // --range with --blocks auto
 };
 
 struct UsageError {

@@ -25,9 +25,11 @@ bool load_scores(ByteSource& data, LoadedScores& loaded, DataRows* rows) {
   if (rows != nullptr) data.count_line_ends();
   std::int32_t slot = 0;
   std::int32_t rejected = 0;
+  std::size_t made = loaded.slots.size();
   for (;;) {
     ++slot;
     if (slot > kScoreSlots) return false;
+    if (static_cast<std::size_t>(slot) > made) made = loaded.make_slots(slot);
     ReadOutcome outcome = read_value(data, loaded.slots[static_cast<std::size_t>(slot - 1)]);
     if (outcome == ReadOutcome::end_of_file) break;
     if (outcome == ReadOutcome::error) {

@@ -22,13 +22,17 @@ namespace {
   std::abort();
 }
 
-// Every tag of the page in order, with everything between tags left out.
-std::vector<std::string_view> tags_of(std::string_view page) {
-  std::vector<std::string_view> tags;
+// Every tag of the page in order, with everything between tags left out; the
+// value of a tooltip (a name itself) as empty.
+std::vector<std::string> tags_of(std::string_view page) {
+  std::vector<std::string> tags;
   for (std::size_t at = page.find('<'); at != std::string_view::npos; at = page.find('<', at + 1)) {
     const std::size_t end = page.find('>', at);
     if (end == std::string_view::npos) fail("a tag without its end");
-    tags.push_back(page.substr(at, end - at + 1));
+    std::string tag(page.substr(at, end - at + 1));
+    if (const std::size_t title = tag.find(" title=\""); title != std::string::npos)
+      tag.erase(title + 8, tag.find('"', title + 8) - (title + 8));
+    tags.push_back(std::move(tag));
   }
   return tags;
 }
@@ -70,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const sd::BlockTable table(scores, deviations, summary, sd::divide_range(low, high, blocks));
   const sd::BlockChart chart = sd::block_chart(table);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    sd::ChartClass c{names[i], names[i] + ".tbl.txt", sd::class_figures(scores, 0), chart};
+    sd::ChartClass c{names[i], names[i] + ".tbl.txt", sd::class_figures(scores, 0), chart, {}};
     strange.classes.push_back(c);
     c.data_name = "class" + std::to_string(i) + ".csv";
     c.report_name = "class" + std::to_string(i) + ".tbl.txt";

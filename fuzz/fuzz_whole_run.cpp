@@ -33,6 +33,7 @@
 // head counts agree with what the console showed.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -457,8 +458,21 @@ void check_command_run(int status, const std::map<std::string, std::string>& bef
     if (old != before.end() && old->second == file->bytes) continue;
     if (old != before.end() && std::find(data_files.begin(), data_files.end(), name) != data_files.end())
       fail("a data file was written: " + name);
+    if (old != before.end() && !old->second.empty() && !old->second.starts_with("データファイル\t"_sj) &&
+        !old->second.starts_with("<!DOCTYPE html>\n") && !name.ends_with("tbl.txt") && !name.ends_with("kojin.txt"))
+      fail("a file that this program did not write was replaced: " + name);
     if (line.summary_file && name == *line.summary_file) {
       const std::string all = as_string("\r\n全体\t"_sj);
+      // Each report stands in one row at most: no output was written twice.
+      std::set<std::string> reports;
+      for (std::size_t row = file->bytes.find("\r\n"); row != std::string::npos && row + 2 < file->bytes.size();
+           row = file->bytes.find("\r\n", row + 2)) {
+        const std::size_t first_tab = file->bytes.find('\t', row + 2);
+        const std::size_t second_tab = file->bytes.find('\t', first_tab + 1);
+        if (first_tab == std::string::npos || second_tab == std::string::npos) break;
+        const std::string report = file->bytes.substr(first_tab + 1, second_tab - first_tab - 1);
+        if (!report.empty() && !reports.insert(report).second) fail("two rows name one report: " + report);
+      }
       const std::size_t last = file->bytes.rfind(all);
       if (!file->bytes.starts_with("データファイル\t"_sj) || last == std::string::npos ||
           file->bytes.find("\r\n", last + all.size()) != file->bytes.size() - 2)
@@ -518,6 +532,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   w.files["x.tbl.txt"] = data_file();
   w.files["b.csv"] = data_file();
   w.files["sub/c.csv"] = data_file();
+  // Two data files whose reports share a name by the first-dot rule, and a
+  // file of the user's that no output may replace.
+  w.files["a.1.csv"] = data_file();
+  w.files["a.2.csv"] = data_file();
+  w.files["notes.txt"] = std::make_shared<sd::memory::File>();
+  w.files["notes.txt"]->bytes = "the teacher's notes\n";
   w.files["d.x"] = std::make_shared<sd::memory::File>();
   w.files["d.x"]->directory = true;
   w.created_size_limit = (flags & 0x10) ? static_cast<std::size_t>(data[1]) * 64 : kLargestOutput;

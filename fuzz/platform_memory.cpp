@@ -261,6 +261,8 @@ bool remove_file(const std::string& name, Error& error) {
   return true;
 }
 
+void remove_name_now(const char* name) { the_world.files.erase(name); }
+
 bool file_identity(const std::string& name, FileIdentity& out) {
   auto found = the_world.files.find(name);
   if (found == the_world.files.end()) return false;
@@ -268,9 +270,34 @@ bool file_identity(const std::string& name, FileIdentity& out) {
   return true;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  FileIdentity first, second;
-  return file_identity(a, first) && file_identity(b, second) && first == second;
+NameFacts name_facts(const std::string& name) {
+  NameFacts facts;
+  facts.place = facts.target = name;
+  const auto found = the_world.files.find(name);
+  if (found != the_world.files.end()) {
+    facts.kind = found->second->directory ? FileKind::directory : FileKind::regular;
+    file_identity(name, facts.identity);
+  }
+  return facts;
+}
+
+bool take_over_permissions(const std::string& target, Handle, Error& error) {
+  const auto found = the_world.files.find(target);
+  if (found != the_world.files.end() && !found->second->writable) {
+    error.code = EACCES;
+    return false;
+  }
+  return true;
+}
+
+bool keep_as(const std::string& name, const std::string& copy, Error& error) {
+  const auto found = the_world.files.find(name);
+  if (found == the_world.files.end() || the_world.files.count(copy) != 0) {
+    error.code = found == the_world.files.end() ? ENOENT : EEXIST;
+    return false;
+  }
+  the_world.files[copy] = found->second;
+  return true;
 }
 
 unsigned long process_number() { return 1; }

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "page/block_chart.h"
@@ -20,9 +21,13 @@ struct ChartClass {
   std::string report_name;  // likewise
   ClassFigures figures;     // its names are not used here
   BlockChart chart;
+  // The frequency table's rows, heading first, cells in UTF-8; none when the
+  // chart is an outline.
+  std::vector<std::vector<std::string>> frequency_rows;
 };
 
 struct ChartPageContent {
+  std::string title = "得点分布";  // UTF-8 (any bytes are escaped)
   std::vector<ChartClass> classes;
   // The figures of all files together; with it, the overview comes first.
   std::optional<ClassFigures> all;
@@ -31,5 +36,9 @@ struct ChartPageContent {
 };
 
 std::string chart_page(const ChartPageContent& content);
+
+// True when `first_bytes` (the first kilobytes of a file) carry the mark of
+// a chart page that this program wrote, which a new page may replace.
+bool is_chart_page(std::string_view first_bytes);
 
 }  // namespace sd

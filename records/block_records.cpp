@@ -17,11 +17,11 @@ constexpr std::string_view star = "*";
 
 }  // namespace
 
-void write_block_table_heading(std::int32_t blocks) {
+void write_block_table_heading(RecordSink& report, std::int32_t blocks) {
   static const Layout title(layouts::block_table_title);
   static const Layout headings(layouts::block_table_headings);
-  write_record(report_unit, title, {item(blocks)}, statement::block_table_title);
-  write_record(report_unit, headings,
+  write_record(report, title, {item(blocks)}, statement::block_table_title);
+  write_record(report, headings,
                {item(tab), item(tab), item(tab), item(tab), item(tab), item(tab), item(tab), item(tab), item(tab)},
                statement::block_table_headings);
 }
@@ -37,7 +37,7 @@ BlockRowRecords::BlockRowRecords() {
   for (std::size_t i = 1; i < kReportFigures; i += 2) report_items_[i] = item(tab);
 }
 
-void BlockRowRecords::write(const BlockRow& row) {
+void BlockRowRecords::write(RecordSink& report, const BlockRow& row) {
   static const Layout layout(layouts::block_row);
   const BlockFigures& f = row.figures;
   report_items_[0] = item(row.number);
@@ -50,7 +50,7 @@ void BlockRowRecords::write(const BlockRow& row) {
   report_items_[14] = item(f.mean_deviation);
   report_items_[16] = item(f.members);
   const std::size_t stars = static_cast<std::size_t>(row.report_stars);
-  write_record(report_unit, layout, std::span<const Item>(report_items_.data(), kReportFigures + stars),
+  write_record(report, layout, std::span<const Item>(report_items_.data(), kReportFigures + stars),
                statement::block_row);
 }
 
@@ -71,7 +71,7 @@ void show_block_advice() {
   for (const Layout& line : lines) write_record(console_out, line, statement_line++);
 }
 
-void write_block_legend() {
+void write_block_legend(RecordSink& report) {
   static const Layout lines[] = {
       Layout(layouts::legend_bounds),     Layout(layouts::legend_last_block),
       Layout(layouts::legend_mean_score), Layout(layouts::legend_score_sd),
@@ -79,7 +79,7 @@ void write_block_legend() {
       Layout(layouts::legend_count),      Layout(layouts::legend_excel),
   };
   int statement_line = statement::legend_first;
-  for (const Layout& line : lines) write_record(report_unit, line, statement_line++);
+  for (const Layout& line : lines) write_record(report, line, statement_line++);
 }
 
 }  // namespace sd

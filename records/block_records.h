@@ -12,7 +12,7 @@
 namespace sd {
 
 // The table's title and column headings.
-void write_block_table_heading(std::int32_t blocks);
+void write_block_table_heading(RecordSink& report, std::int32_t blocks);
 // The mini map's title, with the heads per star.
 void show_mini_map_heading(float console_star_scale);
 
@@ -21,7 +21,7 @@ void show_mini_map_heading(float console_star_scale);
 class BlockRowRecords {
  public:
   BlockRowRecords();
-  void write(const BlockRow& row);  // a row of the report file's table
+  void write(RecordSink& report, const BlockRow& row);  // a row of the report file's table
   void show(const BlockRow& row);   // a row of the console's mini map
 
  private:
@@ -34,6 +34,6 @@ class BlockRowRecords {
 // The advice on the number of blocks, after the mini map.
 void show_block_advice();
 // The legend after the report file's table.
-void write_block_legend();
+void write_block_legend(RecordSink& report);
 
 }  // namespace sd

@@ -16,25 +16,25 @@ namespace {
 constexpr std::size_t kBarBytes = kHistogramMostStars;
 constexpr std::size_t kRuleDashes = 62;
 
-void write_rule() {
+void write_rule(RecordSink& report) {
   static const Layout rule(layouts::histogram_rule);
   static const std::array<Item, kRuleDashes> dashes = [] {
     std::array<Item, kRuleDashes> all{};
     all.fill(item(std::string_view("-")));
     return all;
   }();
-  write_record(report_unit, rule, dashes, statement::histogram_rule);
+  write_record(report, rule, dashes, statement::histogram_rule);
 }
 
 }  // namespace
 
-void write_histogram(const ScoreHistogram& histogram) {
+void write_histogram(RecordSink& report, const ScoreHistogram& histogram) {
   static const Layout opening(layouts::histogram_opening);
-  write_record(report_unit, opening, statement::histogram_opening);
+  write_record(report, opening, statement::histogram_opening);
   static const Layout heading(layouts::histogram_heading);
-  write_record(report_unit, heading, {item(histogram.largest_count), item(histogram.scale), item(histogram.total)},
+  write_record(report, heading, {item(histogram.largest_count), item(histogram.scale), item(histogram.total)},
                statement::histogram_heading);
-  write_rule();
+  write_rule(report);
 
   static const Layout row_layout(layouts::histogram_row);
   std::array<Item, 1 + kBarBytes + 3> items{};
@@ -45,9 +45,9 @@ void write_histogram(const ScoreHistogram& histogram) {
     items[1 + kBarBytes] = item(row.count);
     items[2 + kBarBytes] = item(row.deviation);
     items[3 + kBarBytes] = item(row.running_total);
-    write_record(report_unit, row_layout, items, statement::histogram_row);
+    write_record(report, row_layout, items, statement::histogram_row);
   }
-  write_rule();
+  write_rule(report);
 }
 
 }  // namespace sd

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "stats/score_histogram.h"
+#include "textio/record_writer.h"
 
 namespace sd {
 
-void write_histogram(const ScoreHistogram& histogram);
+void write_histogram(RecordSink& report, const ScoreHistogram& histogram);
 
 }  // namespace sd

@@ -26,9 +26,9 @@ void show_report_name(std::string_view report_name) {
   write_record(console_out, announcement, {item(report_name)}, statement::report_announcement);
 }
 
-void write_report_heading(std::string_view report_name) {
+void write_report_heading(RecordSink& report, std::string_view report_name) {
   static const Layout heading(layouts::report_heading);
-  write_record(report_unit, heading, {item(report_name)}, statement::report_heading);
+  write_record(report, heading, {item(report_name)}, statement::report_heading);
 }
 
 void show_examinee_count(std::int32_t examinees) {
@@ -36,9 +36,9 @@ void show_examinee_count(std::int32_t examinees) {
   write_record(console_out, line, {item(examinees)}, statement::examinees_console);
 }
 
-void write_examinee_count(std::int32_t examinees) {
+void write_examinee_count(RecordSink& report, std::int32_t examinees) {
   static const Layout line(layouts::examinees_report);
-  write_record(report_unit, line, {item(tab), item(examinees)}, statement::examinees_report);
+  write_record(report, line, {item(tab), item(examinees)}, statement::examinees_report);
 }
 
 void show_rejected_count(std::int32_t rejected) {
@@ -46,9 +46,9 @@ void show_rejected_count(std::int32_t rejected) {
   write_record(console_out, line, {item(rejected)}, statement::rejected_console);
 }
 
-void write_rejected_count(std::int32_t rejected) {
+void write_rejected_count(RecordSink& report, std::int32_t rejected) {
   static const Layout line(layouts::rejected_report);
-  write_record(report_unit, line, {item(tab), item(rejected)}, statement::rejected_report);
+  write_record(report, line, {item(tab), item(rejected)}, statement::rejected_report);
 }
 
 }  // namespace sd

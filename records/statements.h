@@ -26,6 +26,7 @@ enum : int {
   report_heading = 60,
 
   // Loading.
+  read_data = 64,  // the read of each data line
   too_many_scores = 68,
   too_many_contact = 69,
   too_many_wait = 71,

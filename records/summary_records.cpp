@@ -19,15 +19,15 @@ void show_summary(const Summary& summary) {
   write_record(console_out, sd, {item(summary.sd)}, statement::sd_console);
 }
 
-void write_summary(const Summary& summary) {
+void write_summary(RecordSink& report, const Summary& summary) {
   static const Layout top(layouts::top_report);
   static const Layout bottom(layouts::bottom_report);
   static const Layout mean(layouts::mean_report);
   static const Layout sd(layouts::sd_report);
-  write_record(report_unit, top, {item(tab), item(summary.top)}, statement::top_report);
-  write_record(report_unit, bottom, {item(tab), item(summary.bottom)}, statement::bottom_report);
-  write_record(report_unit, mean, {item(tab), item(summary.mean)}, statement::mean_report);
-  write_record(report_unit, sd, {item(tab), item(summary.sd)}, statement::sd_report);
+  write_record(report, top, {item(tab), item(summary.top)}, statement::top_report);
+  write_record(report, bottom, {item(tab), item(summary.bottom)}, statement::bottom_report);
+  write_record(report, mean, {item(tab), item(summary.mean)}, statement::mean_report);
+  write_record(report, sd, {item(tab), item(summary.sd)}, statement::sd_report);
 }
 
 }  // namespace sd

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "stats/summary.h"
+#include "textio/record_writer.h"
 
 namespace sd {
 
 void show_summary(const Summary& summary);
-void write_summary(const Summary& summary);
+void write_summary(RecordSink& report, const Summary& summary);
 
 }  // namespace sd

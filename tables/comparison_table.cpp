@@ -37,6 +37,14 @@ void append_row(std::string& out, std::span<const std::string> cells) {
 
 std::string_view all_files_label() { return "全体"_sj; }
 
+bool is_comparison_table(std::string_view first_bytes) {
+  std::string start(kHeadings[0]);
+  start += '\t';
+  start += kHeadings[1];
+  start += '\t';
+  return first_bytes.starts_with(start);
+}
+
 ClassFigures class_figures(std::span<const float> scores, std::int32_t rejected, std::span<const float> cuts) {
   ClassFigures figures;
   figures.examinees = static_cast<std::int32_t>(scores.size());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stats/quartiles.h"
@@ -51,6 +52,9 @@ std::vector<std::string> figure_cells(const ClassFigures& row);
 // of the examinees in percent.
 std::vector<std::string> band_cells(const ClassFigures& row);
 
+// True when `first_bytes` (the first bytes of a file) begin as a comparison
+// table begins: a file that this program wrote, which a new table may replace.
+bool is_comparison_table(std::string_view first_bytes);
 // The label of the row for all files.
 std::string_view all_files_label();
 

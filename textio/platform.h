@@ -103,6 +103,8 @@ bool is_name_taken(Error error);
 // Gives the file `from` the name `to` in one step, replacing a file of that name.
 bool rename_file(const std::string& from, const std::string& to, Error& error);
 bool remove_file(const std::string& name, Error& error);
+// The same without a report of the outcome; safe in a signal handler.
+void remove_name_now(const char* name);
 // What tells one file from every other on the system (a device and a file
 // number); the same for every name that leads to the file, links included.
 struct FileIdentity {
@@ -115,6 +117,27 @@ bool file_identity(const std::string& name, FileIdentity& out);
 // True when both names exist and lead to the very same file (links and
 // other spellings of one path included).
 bool same_file(const std::string& a, const std::string& b);
+// What the system says of a name before anything is read or written.
+enum class FileKind { none, regular, directory, fifo, other };
+struct NameFacts {
+  // The same for every spelling of one place: the folder's real path and the
+  // own name (links followed where the file exists; case folded where the
+  // system ignores case). A name that does not exist yet has one too.
+  std::string place;
+  // Where a file written under this name goes: a link to a regular file is
+  // followed, so the link stays a link.
+  std::string target;
+  FileKind kind = FileKind::none;  // of what the name leads to
+  FileIdentity identity;           // when kind is not none
+};
+NameFacts name_facts(const std::string& name);
+// Before a new file takes the place of `target`: refused as writing the
+// existing file itself would be refused (a read-only file); the new file
+// (open as `replacement`) takes the existing file's permissions.
+bool take_over_permissions(const std::string& target, Handle replacement, Error& error);
+// Gives the existing file `name` the second name `copy` as well (a hard
+// link), so that it can be put back after `name` was replaced.
+bool keep_as(const std::string& name, const std::string& copy, Error& error);
 // A number that no other running process has, for temporary names.
 unsigned long process_number();
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "textio/console_text.h"
+#include "textio/cp932_names.h"
 #include "textio/platform.h"
 #include "textio/platform_errno.h"
 #include "textio/utf8_text.h"
@@ -86,7 +87,8 @@ std::string utf8_spelling(const std::string& name) {
   bool ascii = true;
   for (char c : name) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
   std::string spelled;
-  if (ascii || !converts(name, "UTF-8", "CP932", &spelled)) return {};
+  // The table that every build shares, so that a name means the same file everywhere.
+  if (ascii || !utf8_from_cp932(name, spelled)) return {};
   return spelled;
 }
 
@@ -151,6 +153,7 @@ void prepare_process() {
     if (::fcntl(stream, F_GETFD) < 0 && errno == EBADF) ::open("/dev/null", stream == 0 ? O_WRONLY : O_RDONLY);
   }
   std::signal(SIGPIPE, SIG_IGN);  // a closed pipe is a refused write, reported by the program
+  std::signal(SIGXFSZ, SIG_IGN);  // so is a write past the file size limit (EFBIG)
   std::fesetround(FE_TONEAREST);
   std::fenv_t saved;
   std::feholdexcept(&saved);  // clears the flags and masks every exception
@@ -190,16 +193,8 @@ std::string shown_name(const SystemName& name) {
   if (is_ascii(name.spelled)) return name.spelled;
   // A name that is no UTF-8 was never spelled for showing: its bytes as they are.
   if (!converts(name.spelled, "UTF-32LE", "UTF-8", nullptr)) return name.spelled;
-  std::string shown;
-  std::string_view rest = name.spelled;
-  while (!rest.empty()) {
-    auto lead = static_cast<unsigned char>(rest.front());
-    std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-    std::string_view character = rest.substr(0, length);
-    if (!converts(character, "CP932", "UTF-8", &shown)) shown += '?';
-    rest.remove_prefix(character.size());
-  }
-  return shown;
+  // The table that every build shares, so that a name shows the same everywhere.
+  return cp932_from_utf8(name.spelled);
 }
 
 std::string unicode_name(const SystemName& name) { return valid_utf8(name.spelled); }
@@ -334,6 +329,8 @@ bool remove_file(const std::string& name, Error& error) {
   return true;
 }
 
+void remove_name_now(const char* name) { ::unlink(name); }
+
 bool file_identity(const std::string& name, FileIdentity& out) {
   struct stat st;
   if (name.find('\0') != std::string::npos || ::stat(name.c_str(), &st) != 0) return false;
@@ -341,9 +338,62 @@ bool file_identity(const std::string& name, FileIdentity& out) {
   return true;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  FileIdentity first, second;
-  return file_identity(a, first) && file_identity(b, second) && first == second;
+NameFacts name_facts(const std::string& name) {
+  NameFacts facts;
+  facts.place = facts.target = name;
+  if (name.find('\0') != std::string::npos) return facts;
+  struct stat st;
+  if (::stat(name.c_str(), &st) == 0) {
+    facts.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+    facts.kind = S_ISREG(st.st_mode)    ? FileKind::regular
+                 : S_ISDIR(st.st_mode)  ? FileKind::directory
+                 : S_ISFIFO(st.st_mode) ? FileKind::fifo
+                                        : FileKind::other;
+    if (char* real = ::realpath(name.c_str(), nullptr)) {
+      facts.place = real;
+      std::free(real);
+      if (facts.kind == FileKind::regular) facts.target = facts.place;
+    }
+    return facts;
+  }
+  // Not there yet: its folder's real path and its own name.
+  const std::size_t start = own_name_start(SystemName{name});
+  const std::string folder = start == 0 ? std::string(".") : name.substr(0, start);
+  if (char* real = ::realpath(folder.c_str(), nullptr)) {
+    facts.place = std::string(real) + "/" + name.substr(start);
+    std::free(real);
+  }
+  return facts;
+}
+
+bool take_over_permissions(const std::string& target, Handle replacement, Error& error) {
+  struct stat st;
+  if (target.find('\0') != std::string::npos || ::stat(target.c_str(), &st) != 0) return true;
+  // Opened as the dialogue opens a file it writes, without waiting and without
+  // emptying it: a file that may not be written is not replaced either.
+  const int existing = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (existing < 0) {
+    error.code = errno;
+    return false;
+  }
+  ::close(existing);
+  if (::fchmod(fd(replacement), st.st_mode & 07777) < 0) {
+    error.code = errno;
+    return false;
+  }
+  return true;
+}
+
+bool keep_as(const std::string& name, const std::string& copy, Error& error) {
+  if (name.find('\0') != std::string::npos || copy.find('\0') != std::string::npos) {
+    error.code = ENOENT;
+    return false;
+  }
+  if (::link(name.c_str(), copy.c_str()) < 0) {
+    error.code = errno;
+    return false;
+  }
+  return true;
 }
 
 unsigned long process_number() { return static_cast<unsigned long>(::getpid()); }
@@ -379,7 +429,32 @@ std::size_t own_name_start(const SystemName& name) {
   return slash == std::string::npos ? 0 : slash + 1;
 }
 
-void on_interruption(void (*)()) {}
+namespace {
+
+void (*interruption_cleanup)() = nullptr;
+
+void interrupted(int signal_number) {
+  if (interruption_cleanup != nullptr) interruption_cleanup();
+  // Ended by the same signal, as the shell that started the run expects.
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+}  // namespace
+
+void on_interruption(void (*cleanup)()) {
+  interruption_cleanup = cleanup;
+  struct sigaction action {};
+  action.sa_handler = interrupted;
+  sigfillset(&action.sa_mask);  // one cleanup at a time
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction previous {};
+    // A signal that the starting shell told the run to ignore stays ignored
+    // (a run started with nohup, or in the background of a shell without job control).
+    if (::sigaction(signal_number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
 
 void keep_window_open() {}
 

@@ -10,14 +10,20 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cfenv>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "textio/console_interruption.h"
 #include "textio/console_text.h"
+#include "textio/cp932.h"
+#include "textio/cp932_names.h"
 #include "textio/platform.h"
 #include "textio/utf8_text.h"
+#include "textio/windows_names.h"
 
 namespace sd::sys {
 
@@ -33,6 +39,19 @@ constexpr UINT kProgramCodePage = 932;
 constexpr DWORD kDiskQuotaExceeded = 1295;
 // Console text is converted in pieces of this many UTF-16 units.
 constexpr DWORD kConsoleChunk = 4096;
+// A pattern of the command line that matched no file: an error of the
+// program's own (the customer bit of Windows error codes).
+constexpr DWORD kNoMatchingFile = 0x20000001;
+// A rename refused because another program holds one of the files is tried
+// again this many times, this many milliseconds apart: a virus scanner or a
+// sync client lets go of a new file within moments.
+constexpr int kRenameTries = 10;
+constexpr DWORD kRenamePause = 100;
+// The status of a process ended by Ctrl-C, Ctrl-Break or its window closing
+// (STATUS_CONTROL_C_EXIT).
+constexpr UINT kInterruptedStatus = 0xC000013A;
+// How long a console read broken off by Ctrl-C waits for the event to end the process.
+constexpr DWORD kInterruptionGrace = 5000;
 
 HANDLE win(Handle handle) { return reinterpret_cast<HANDLE>(handle); }
 Handle ours(HANDLE handle) { return reinterpret_cast<Handle>(handle); }
@@ -48,16 +67,46 @@ std::wstring widened(std::string_view text, UINT code_page, DWORD flags) {
   return wide;
 }
 
-// A name as the system spells it: code page 932 read as such; bytes that are
-// no code page 932 as the system would read them itself.
+std::wstring wide_of(std::u16string_view text) { return std::wstring(text.begin(), text.end()); }
+std::u16string utf16_of(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
+
+// A name as the system spells it: code page 932 read as such (the table
+// shared with the other builds); bytes that are no code page 932 as the
+// system would read them itself.
 std::wstring system_name(std::string_view name) {
-  std::wstring wide = widened(name, kProgramCodePage, MB_ERR_INVALID_CHARS);
-  return wide.empty() ? widened(name, CP_ACP, 0) : wide;
+  std::u16string wide;
+  if (utf16_from_cp932(name, wide)) return wide_of(wide);
+  return widened(name, CP_ACP, 0);
+}
+
+// The name handed to the wide API: absolute, and in the form that has no
+// length limit ("\\?\C:\..."), so that any path Explorer shows can be opened
+// whether or not the system allows long paths. The system makes it absolute
+// as it would itself (current folder, drive, "." and "..", trailing dots).
+std::wstring for_system(const std::wstring& name) {
+  if (name.empty()) return name;
+  DWORD needed = GetFullPathNameW(name.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return name;
+  std::wstring absolute(needed, L'\0');
+  DWORD length = GetFullPathNameW(name.c_str(), needed, absolute.data(), nullptr);
+  if (length == 0 || length >= needed) return name;
+  absolute.resize(length);
+  return wide_of(windows::long_path_form(utf16_of(absolute)));
 }
 
 bool is_directory_name(const std::wstring& name) {
-  DWORD attributes = GetFileAttributesW(name.c_str());
+  DWORD attributes = GetFileAttributesW(for_system(name).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// True when a directory entry of `name` is longer than any the file systems keep.
+bool has_overlong_part(const std::wstring& name) {
+  std::size_t part = 0;
+  for (wchar_t c : name) {
+    part = (c == L'\\' || c == L'/') ? 0 : part + 1;
+    if (part > kLongestComponent) return true;
+  }
+  return false;
 }
 
 // A name that no file can have: a NUL byte (the system would read the name
@@ -70,14 +119,9 @@ bool impossible_name(const std::string& name, Error& error) {
   }
   // Measured as the system will see it, after the conversion: a double-byte
   // character counts once, and its second byte may be that of a backslash.
-  std::wstring wide = system_name(name);
-  std::size_t part = 0;
-  for (wchar_t c : wide) {
-    part = (c == L'\\' || c == L'/') ? 0 : part + 1;
-    if (part > kLongestComponent) {
-      error.code = ERROR_FILENAME_EXCED_RANGE;
-      return true;
-    }
+  if (has_overlong_part(system_name(name))) {
+    error.code = ERROR_FILENAME_EXCED_RANGE;
+    return true;
   }
   return false;
 }
@@ -86,18 +130,9 @@ bool identity(HANDLE handle, BY_HANDLE_FILE_INFORMATION& info) {
   return GetFileInformationByHandle(handle, &info) != 0;
 }
 
-// The program's code page 932 form of UTF-16 text; characters without a form
-// there are shown as '?'.
-std::string narrowed(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  int bytes = WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                  nullptr, 0, "?", nullptr);
-  if (bytes <= 0) return {};
-  std::string narrow(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(kProgramCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), narrow.data(),
-                      bytes, "?", nullptr);
-  return narrow;
-}
+// The program's code page 932 form of UTF-16 text, by the table that every
+// build shares; characters without a form there are shown as '?'.
+std::string narrowed(std::wstring_view wide) { return cp932_from_utf16(utf16_of(wide)); }
 
 // The system's own text for an error the program does not name itself: in
 // English, as the program's other error texts, where the system has it, and
@@ -132,8 +167,8 @@ bool open_wide(const std::wstring& name, Access access, bool create, Handle& out
     return false;
   }
   // Others may read, write and rename the file meanwhile, as on any other system.
-  HANDLE handle = CreateFileW(name.c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileW(for_system(name).c_str(), desired, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error = last_error();
     if (static_cast<DWORD>(error.code) == ERROR_ACCESS_DENIED && is_directory_name(name)) error.code = kIsDirectory;
@@ -146,8 +181,8 @@ bool open_wide(const std::wstring& name, Access access, bool create, Handle& out
 bool same_file(const std::wstring& name, Handle handle) {
   if (name.empty()) return false;
   // Opened for no access at all, only to ask for its identity.
-  HANDLE by_name = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE by_name = CreateFileW(for_system(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (by_name == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION a, b;
   bool same = identity(by_name, a) && identity(win(handle), b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
@@ -200,6 +235,9 @@ bool write_console(HANDLE handle, const char* data, std::size_t size, Error& err
   return true;
 }
 
+// Set by the first Ctrl-C, Ctrl-Break or closing of the window (on_interruption).
+volatile LONG interrupted = 0;
+
 // Console input, read as UTF-16 and turned into code page 932; what a read
 // could not take waits for the next.
 std::string console_input;
@@ -209,7 +247,18 @@ long read_console(HANDLE handle, char* data, std::size_t size, Error& error) {
   if (console_input_taken == console_input.size()) {
     wchar_t wide[kConsoleChunk];
     DWORD got = 0;
-    if (!ReadConsoleW(handle, wide, kConsoleChunk, &got, nullptr)) {
+    SetLastError(NO_ERROR);
+    const BOOL read = ReadConsoleW(handle, wide, kConsoleChunk, &got, nullptr);
+    // Ctrl-C during the read ends it with nothing, while the event's own
+    // thread cleans up and ends the process: that is no end of the input,
+    // and the program must not go on as if it were.
+    if (windows::console_read_was_interrupted(got, GetLastError(), interrupted != 0)) {
+      // The event's thread ends the process meanwhile. An event that no
+      // handler ends the process for (ignored) leaves the read as it was.
+      Sleep(kInterruptionGrace);
+      if (interrupted != 0) Sleep(INFINITE);
+    }
+    if (!read) {
       error = last_error();
       return -1;
     }
@@ -254,7 +303,7 @@ ErrorKind kind_of(Error error) {
     case kIsDirectory:
       return ErrorKind::is_directory;
     default:
-      return ErrorKind::other;
+      return ErrorKind::other;  // kNoMatchingFile among them: no missing file, a pattern
   }
 }
 
@@ -271,7 +320,8 @@ std::string describe(Error error) {
     case ERROR_BAD_NET_NAME: return "No such file or directory";
     case ERROR_ACCESS_DENIED: return "Permission denied";
     case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION: return "The file is open in another program";
+    case ERROR_LOCK_VIOLATION: return std::string("ほかのプログラムで開かれています"_sj);
+    case kNoMatchingFile: return std::string("一致するファイルがありません"_sj);
     case ERROR_NOT_READY: return "No medium found";
     case kDiskQuotaExceeded:
     case ERROR_NOT_ENOUGH_QUOTA: return "Disk quota exceeded";
@@ -326,23 +376,76 @@ bool open_file(const std::string& name, Access access, bool create, Handle& out,
   return open_wide(system_name(name), access, create, out, error);
 }
 
-std::vector<SystemName> command_line_names(int, char**) {
-  std::vector<SystemName> names;
-  int count = 0;
-  wchar_t** words = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (words == nullptr) return names;
-  for (int i = 1; i < count; ++i) {
-    std::wstring_view word = words[i];
-    std::string spelled;
-    const int units = static_cast<int>(word.size());
-    int bytes = WideCharToMultiByte(CP_UTF8, 0, word.data(), units, nullptr, 0, nullptr, nullptr);
-    if (bytes > 0) {
-      spelled.assign(static_cast<std::size_t>(bytes), '\0');
-      WideCharToMultiByte(CP_UTF8, 0, word.data(), units, spelled.data(), bytes, nullptr, nullptr);
-    }
-    names.push_back({spelled});
+namespace {
+
+// The patterns of the command line that matched no file, in the system's
+// spelling: opening one is refused with kNoMatchingFile.
+std::set<std::string> unmatched_patterns;
+
+std::string carried_as_utf8(std::wstring_view word) {
+  std::string spelled;
+  const int units = static_cast<int>(word.size());
+  int bytes = WideCharToMultiByte(CP_UTF8, 0, word.data(), units, nullptr, 0, nullptr, nullptr);
+  if (bytes > 0) {
+    spelled.assign(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, word.data(), units, spelled.data(), bytes, nullptr, nullptr);
   }
-  LocalFree(words);
+  return spelled;
+}
+
+// The files that a pattern names, each with the pattern's folder part before
+// it, in the order `dir` lists them. Folders are no data files and are left out.
+std::vector<std::wstring> matching_files(const std::wstring& pattern) {
+  std::vector<std::u16string> found;
+  const std::u16string text = utf16_of(pattern);
+  const std::u16string own = text.substr(windows::own_name_start(text));
+  WIN32_FIND_DATAW entry;
+  HANDLE search = FindFirstFileExW(for_system(pattern).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                   nullptr, 0);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::u16string name = utf16_of(entry.cFileName);
+      // The system also matches the short names of long ones ("*.csv" would
+      // find "a.csvx" by its "A~1.CSV"): only the name itself counts.
+      if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && windows::matches_pattern(own, name))
+        found.push_back(name);
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+  }
+  std::sort(found.begin(), found.end(), [](const std::u16string& a, const std::u16string& b) {
+    return windows::listed_before(a, b);
+  });
+  std::vector<std::wstring> files;
+  const std::wstring folder = pattern.substr(0, windows::own_name_start(text));
+  for (const std::u16string& name : found) files.push_back(folder + wide_of(name));
+  return files;
+}
+
+}  // namespace
+
+std::vector<SystemName> command_line_names(int, char**) {
+  // No shell expands wildcards on Windows: each program does it itself, for
+  // the data files, and for a `*` or `?` outside quotes only.
+  std::vector<SystemName> names;
+  const std::vector<windows::CommandWord> words = windows::split_command_line(utf16_of(GetCommandLineW()));
+  bool options_ended = false;
+  std::u16string_view previous;
+  for (const windows::CommandWord& word : words) {
+    const bool data_file = windows::is_data_file_word(previous, word.text, options_ended);
+    if (!options_ended && word.text == u"--") options_ended = true;
+    previous = word.text;
+    const std::wstring text = wide_of(word.text);
+    if (!word.pattern || !data_file) {
+      names.push_back({carried_as_utf8(text)});
+      continue;
+    }
+    const std::vector<std::wstring> files = matching_files(text);
+    if (files.empty()) {
+      names.push_back({carried_as_utf8(text)});
+      unmatched_patterns.insert(names.back().spelled);
+    }
+    for (const std::wstring& file : files) names.push_back({carried_as_utf8(file)});
+  }
   return names;
 }
 
@@ -353,6 +456,10 @@ std::string unicode_name(const SystemName& name) { return valid_utf8(name.spelle
 bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
   if (name.spelled.find('\0') != std::string::npos) {
     error.code = ERROR_FILE_NOT_FOUND;
+    return false;
+  }
+  if (unmatched_patterns.count(name.spelled) != 0) {
+    error.code = static_cast<int>(kNoMatchingFile);
     return false;
   }
   return open_wide(widened(name.spelled, CP_UTF8, 0), access, create, out, error);
@@ -435,16 +542,48 @@ bool close_file(Handle handle, Error& error) {
   return true;
 }
 
-void on_interruption(void (*)()) {}
+namespace {
+
+void (*interruption_cleanup)() = nullptr;
+
+// Runs on a thread of its own that the system starts for the event, while
+// the program's thread goes on: the first event cleans up and ends the
+// process; any later one waits for that end.
+BOOL WINAPI on_console_event(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+      break;
+    default:
+      return FALSE;  // logoff and shutdown: the system's own handling
+  }
+  if (InterlockedExchange(&interrupted, 1) != 0) {
+    Sleep(INFINITE);
+  }
+  if (interruption_cleanup != nullptr) interruption_cleanup();
+  ExitProcess(kInterruptedStatus);
+}
+
+}  // namespace
+
+void on_interruption(void (*cleanup)()) {
+  interruption_cleanup = cleanup;
+  SetConsoleCtrlHandler(on_console_event, TRUE);
+}
 
 void keep_window_open() {
   // A console window of the program's own (it was started from Explorer, or
   // files were dropped onto its icon) would close with the program, taking its
-  // last lines: the window stays until Return is pressed.
+  // last lines: the window stays until Return is pressed. Not for a console
+  // without a window (CREATE_NO_WINDOW), a hidden one, one shared with the
+  // shell that started the program, or input that is no console.
   DWORD processes[2];
   HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
   DWORD mode;
-  if (GetConsoleProcessList(processes, 2) == 1 && GetConsoleMode(in, &mode)) {
+  HWND window = GetConsoleWindow();
+  if (window != nullptr && IsWindowVisible(window) && GetConsoleProcessList(processes, 2) == 1 &&
+      GetConsoleMode(in, &mode)) {
     char line[256];
     DWORD got;
     FlushConsoleInputBuffer(in);
@@ -458,15 +597,24 @@ void keep_window_open() {
   ExitProcess(static_cast<UINT>(status));
 }
 
-// A name in the system's spelling: UTF-16 carried as UTF-8.
+// A name in the system's spelling (UTF-16 carried as UTF-8), in the form
+// the wide API is given (for_system).
 std::wstring spelled_wide(const std::string& name, Error& error) {
   if (name.find('\0') != std::string::npos) {
     error.code = ERROR_FILE_NOT_FOUND;
     return {};
   }
   std::wstring wide = widened(name, CP_UTF8, 0);
-  if (wide.empty()) error.code = ERROR_FILE_NOT_FOUND;
-  return wide;
+  if (wide.empty()) {
+    error.code = ERROR_FILE_NOT_FOUND;
+    return {};
+  }
+  // Refused by the system as a bad name otherwise, which would read as a missing file.
+  if (has_overlong_part(wide)) {
+    error.code = ERROR_FILENAME_EXCED_RANGE;
+    return {};
+  }
+  return for_system(wide);
 }
 
 bool create_new_file(const std::string& name, Handle& out, Error& error) {
@@ -486,15 +634,47 @@ bool is_name_taken(Error error) {
   return static_cast<DWORD>(error.code) == ERROR_FILE_EXISTS || static_cast<DWORD>(error.code) == ERROR_ALREADY_EXISTS;
 }
 
-bool rename_file(const std::string& from, const std::string& to, Error& error) {
-  const std::wstring wide_from = spelled_wide(from, error);
-  const std::wstring wide_to = spelled_wide(to, error);
-  if (wide_from.empty() || wide_to.empty()) return false;
-  if (!MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    error = last_error();
+namespace {
+
+// True when another program holds `name` open and will not let it be
+// replaced: opening it for deletion, with everything shared, is refused.
+bool held_by_another_program(const std::wstring& name) {
+  HANDLE handle = CreateFileW(name.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    CloseHandle(handle);
     return false;
   }
-  return true;
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// What refused a rename, in the terms the program reports: the system says
+// "access denied" for a file held open, for a folder in the way, and for a
+// read-only file alike.
+DWORD rename_refusal(DWORD code, const std::wstring& from, const std::wstring& to) {
+  if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) return code;
+  DWORD attributes = GetFileAttributesW(to.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return kIsDirectory;
+  if (held_by_another_program(to) || held_by_another_program(from)) return ERROR_SHARING_VIOLATION;
+  return code;
+}
+
+}  // namespace
+
+bool rename_file(const std::string& from, const std::string& to, Error& error) {
+  const std::wstring wide_from = spelled_wide(from, error);
+  if (wide_from.empty()) return false;
+  const std::wstring wide_to = spelled_wide(to, error);
+  if (wide_to.empty()) return false;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(wide_from.c_str(), wide_to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+    const DWORD code = rename_refusal(GetLastError(), wide_from, wide_to);
+    if (code != ERROR_SHARING_VIOLATION || attempt == kRenameTries) {
+      error.code = static_cast<int>(code);
+      return false;
+    }
+    Sleep(kRenamePause);
+  }
 }
 
 bool remove_file(const std::string& name, Error& error) {
@@ -505,6 +685,11 @@ bool remove_file(const std::string& name, Error& error) {
     return false;
   }
   return true;
+}
+
+void remove_name_now(const char* name) {
+  Error ignored;
+  remove_file(name, ignored);
 }
 
 bool file_identity(const std::string& name, FileIdentity& out) {
@@ -523,9 +708,57 @@ bool file_identity(const std::string& name, FileIdentity& out) {
   return true;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  FileIdentity first, second;
-  return file_identity(a, first) && file_identity(b, second) && first == second;
+NameFacts name_facts(const std::string& name) {
+  NameFacts facts;
+  facts.place = facts.target = name;
+  Error ignored;
+  const std::wstring wide = spelled_wide(name, ignored);
+  if (wide.empty()) return facts;
+  // The full path, case folded as the file system compares names.
+  const DWORD length = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (length > 0) {
+    std::wstring full(length, L'\0');
+    const DWORD written = GetFullPathNameW(wide.c_str(), length, full.data(), nullptr);
+    full.resize(written < length ? written : 0);
+    if (!full.empty()) {
+      CharUpperBuffW(full.data(), static_cast<DWORD>(full.size()));
+      const int bytes = WideCharToMultiByte(CP_UTF8, 0, full.data(), static_cast<int>(full.size()), nullptr, 0,
+                                            nullptr, nullptr);
+      std::string place(static_cast<std::size_t>(bytes), '\0');
+      WideCharToMultiByte(CP_UTF8, 0, full.data(), static_cast<int>(full.size()), place.data(), bytes, nullptr,
+                          nullptr);
+      facts.place = place;
+    }
+  }
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return facts;
+  file_identity(name, facts.identity);
+  facts.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FileKind::directory
+               : (attributes & FILE_ATTRIBUTE_DEVICE)  ? FileKind::other
+                                                       : FileKind::regular;
+  return facts;
+}
+
+bool take_over_permissions(const std::string& target, Handle, Error& error) {
+  const std::wstring wide = spelled_wide(target, error);
+  if (wide.empty()) return false;
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    error.code = ERROR_ACCESS_DENIED;
+    return false;
+  }
+  return true;
+}
+
+bool keep_as(const std::string& name, const std::string& copy, Error& error) {
+  const std::wstring wide_name = spelled_wide(name, error);
+  const std::wstring wide_copy = spelled_wide(copy, error);
+  if (wide_name.empty() || wide_copy.empty()) return false;
+  if (!CreateHardLinkW(wide_copy.c_str(), wide_name.c_str(), nullptr)) {
+    error = last_error();
+    return false;
+  }
+  return true;
 }
 
 unsigned long process_number() { return GetCurrentProcessId(); }
@@ -544,3 +777,5 @@ std::size_t own_name_start(const SystemName& name) {
 }
 
 }  // namespace sd::sys
+
+static_assert(sd::windows::kOperationAborted == ERROR_OPERATION_ABORTED);

@@ -44,7 +44,7 @@ class RecordBuffer {
   // Each ended record in order, then the bytes after the last one up to
   // `end`: the statement's last record, or a prompt's open record when there
   // are any.
-  void deliver(const char* end, RecordSink sink, void* context) const {
+  void deliver(const char* end, RecordDelivery sink, void* context) const {
     std::size_t start = 0;
     for (std::size_t record_end : ends_) {
       sink(context, std::string_view(bytes_.data() + start, record_end - start));
@@ -169,7 +169,7 @@ class Statement {
     *at_++ = '\n';
   }
 
-  void deliver(RecordSink sink, void* context) const { buffer_.deliver(at_, sink, context); }
+  void deliver(RecordDelivery sink, void* context) const { buffer_.deliver(at_, sink, context); }
 
  private:
   // A1 taken once: a tab, a star, a bar byte, the most frequent field.
@@ -315,7 +315,7 @@ void deliver_to_unit(void* context, std::string_view bytes) {
 
 }  // namespace
 
-bool format_records(const Layout& layout, std::span<const Item> items, RecordSink deliver, void* context,
+bool format_records(const Layout& layout, std::span<const Item> items, RecordDelivery deliver, void* context,
                     std::string_view& fault) {
   if (!layout.well_formed()) {
     fault = "malformed layout";
@@ -331,6 +331,20 @@ bool format_records(const Layout& layout, std::span<const Item> items, RecordSin
   statement.finish();
   statement.deliver(deliver, context);
   return true;
+}
+
+void write_record(RecordSink& sink, const Layout& layout, std::span<const Item> items, int statement_line) {
+  struct Target {
+    RecordSink& sink;
+    int statement_line;
+  } target{sink, statement_line};
+  const RecordDelivery deliver = [](void* context, std::string_view bytes) {
+    auto* t = static_cast<Target*>(context);
+    t->sink.put(bytes, t->statement_line);
+  };
+  std::string_view fault;
+  if (!format_records(layout, items, deliver, &target, fault))
+    sink.fail(statement_line, layout.well_formed() ? std::string(fault) : layout.fault_report());
 }
 
 void write_record(int unit, const Layout& layout, std::span<const Item> items, int statement_line) {

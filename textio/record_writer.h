@@ -31,12 +31,34 @@ inline void write_record(int unit, const Layout& layout, int statement_line) {
   write_record(unit, layout, std::span<const Item>(), statement_line);
 }
 
+// Where a writer's records go: a unit of the dialogue, or a file that the
+// command-line mode writes (textio/record_sinks.h).
+class RecordSink {
+ public:
+  // One finished record (or a prompt's open bytes) of statement `statement_line`.
+  virtual void put(std::string_view bytes, int statement_line) = 0;
+  // A layout that cannot be written: a fault of the program's own texts.
+  virtual void fail(int statement_line, std::string_view message) = 0;
+
+ protected:
+  ~RecordSink() = default;
+};
+
+void write_record(RecordSink& sink, const Layout& layout, std::span<const Item> items, int statement_line);
+inline void write_record(RecordSink& sink, const Layout& layout, std::initializer_list<Item> items,
+                         int statement_line) {
+  write_record(sink, layout, std::span<const Item>(items.begin(), items.size()), statement_line);
+}
+inline void write_record(RecordSink& sink, const Layout& layout, int statement_line) {
+  write_record(sink, layout, std::span<const Item>(), statement_line);
+}
+
 // Builds records without handing them to a unit: each finished record and a
 // prompt's open bytes go to `deliver`. write_record is this with put_bytes.
-using RecordSink = void (*)(void* context, std::string_view bytes);
+using RecordDelivery = void (*)(void* context, std::string_view bytes);
 // Returns false, with nothing delivered, when the layout is malformed or an
 // item does not suit its field; `fault` then says why.
-bool format_records(const Layout& layout, std::span<const Item> items, RecordSink deliver, void* context,
+bool format_records(const Layout& layout, std::span<const Item> items, RecordDelivery deliver, void* context,
                     std::string_view& fault);
 
 }  // namespace sd

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "textio/handle_source.h"
 #include "textio/platform.h"
 
 namespace sd {
@@ -14,30 +15,9 @@ namespace sd {
 namespace {
 
 constexpr std::size_t kBlockSize = 8192;
-constexpr std::size_t kInputChunk = 65536;
 constexpr std::size_t kLongestName = 259;
 constexpr std::string_view kErrorPrefix = "Runtime error: ";
 
-class HandleSource final : public ByteSource {
- public:
-  // The chunk is left uninitialised: only the bytes read into it are ever touched.
-  explicit HandleSource(sys::Handle handle) : handle_(handle), chunk_(new char[kInputChunk]) {}
-  sys::Error error() const { return error_; }
-
- protected:
-  bool refill() override {
-    long n = sys::read_bytes(handle_, chunk_.get(), kInputChunk, error_);
-    set_refused(n < 0);
-    if (n <= 0) return false;
-    set_window(chunk_.get(), chunk_.get() + n);
-    return true;
-  }
-
- private:
-  sys::Handle handle_;
-  std::unique_ptr<char[]> chunk_;
-  sys::Error error_;
-};
 
 struct Entry {
   bool present = false;
@@ -59,7 +39,6 @@ struct Entry {
 std::array<Entry, 8> units;
 // The program's source name, which failure reports give with the statement number.
 std::string source_name;
-bool failures_caught = false;
 
 Entry* find(int unit) {
   if (unit < 0 || static_cast<std::size_t>(unit) >= units.size()) return nullptr;
@@ -166,6 +145,8 @@ void open_unit(int unit, std::string_view name, int statement_line, bool for_wri
                  format_name_message("Permission denied trying to open file '", prepared, "'"));
       case sys::ErrorKind::is_directory:
         fail_run(statement_line, unit, format_name_message("'", prepared, "' is a directory"));
+      case sys::ErrorKind::in_use:
+        fail_run(statement_line, unit, format_name_message("The file '", prepared, "' is open in another program"));
       default:
         fail_run(statement_line, unit, sys::describe(error));
     }
@@ -268,13 +249,6 @@ void put_bytes(int unit, std::string_view bytes, int statement_line) {
   }
 }
 
-void write_out_unit(int unit, int statement_line) {
-  Entry* e = find(unit);
-  if (e == nullptr || !e->connected || !writable(*e) || e->refused) return;
-  sys::Error error;
-  if (!flush_block(*e, error)) fail_run(statement_line, unit, sys::describe(error));
-}
-
 ByteSource& unit_input(int unit) { return *units[static_cast<std::size_t>(unit)].input; }
 
 void read_line(char* text, std::size_t n, int statement_line) {
@@ -311,48 +285,21 @@ void read_line(char* text, std::size_t n, int statement_line) {
   for (std::size_t i = length; i < n; ++i) text[i] = ' ';
 }
 
+void fail_on_refused_read(int unit, int statement_line) {
+  const Entry* e = find(unit);
+  if (e == nullptr || e->input == nullptr || !e->input->refused()) return;
+  fail_run(statement_line, unit, sys::describe(e->input->error()));
+}
+
 void read_line(int statement_line) {
   ByteSource& source = console_source();
   for (int c = source.take(); c != '\n'; c = source.take())
     if (c == ByteSource::kEnd) end_of_console(statement_line);
 }
 
-void catch_failures(bool on) { failures_caught = on; }
-
-void connect_handle(int unit, std::string_view name, sys::Handle handle, sys::Access access) {
-  Entry& e = units[static_cast<std::size_t>(unit)];
-  e = Entry{};
-  e.present = e.connected = true;
-  e.name = name;
-  e.handle = handle;
-  e.access = access;
-  e.block_mode = sys::is_regular_file(handle);
-  if (e.block_mode) e.block.resize(kBlockSize);
-  e.at_end = true;  // a new file has nothing to cut
-  if (access != sys::Access::write) e.input = std::make_unique<HandleSource>(handle);
-}
-
-sys::Handle release_unit(int unit) {
-  Entry& e = units[static_cast<std::size_t>(unit)];
-  const sys::Handle handle = e.handle;
-  e = Entry{};
-  return handle;
-}
-
-void drop_unit(int unit) {
-  if (Entry* e = find(unit)) {
-    if (e->connected && !e->standard) {
-      sys::Error ignored;
-      sys::close_file(e->handle, ignored);
-    }
-    *e = Entry{};
-  }
-}
-
 void stop_run() { end_run(0); }
 
 void fail_run(int statement_line, int unit, std::string_view message) {
-  if (failures_caught) throw UnitFailure{unit, std::string(message)};
   write_report(statement_line, unit, message);
   end_run(2);
 }

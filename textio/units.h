@@ -30,32 +30,16 @@ void close_unit(int unit, int statement_line);
 
 // Takes one finished record (or a prompt's bytes) for the unit.
 void put_bytes(int unit, std::string_view bytes, int statement_line);
-// Writes out the unit's pending bytes now; a refusal ends the run.
-void write_out_unit(int unit, int statement_line);
 // The bytes of a unit with read access.
 ByteSource& unit_input(int unit);
+// Ends the run with the failure report when the unit's last read was
+// refused by the system (a read error is no end of the data).
+void fail_on_refused_read(int unit, int statement_line);
 
 // Reads one console line into `text` of exactly `n` bytes, blank-padded.
 void read_line(char* text, std::size_t n, int statement_line);
 // Consumes one console line through its LF and keeps nothing (waits for Return).
 void read_line(int statement_line);
-
-// A run over many files ends one file, not the run, when something fails:
-// while failures are caught, fail_run throws UnitFailure (with the message of
-// the failure report) instead of reporting and ending the run.
-struct UnitFailure {
-  int unit = 0;
-  std::string message;
-};
-void catch_failures(bool on);
-// Connects a file unit to a file the caller has opened (for writing, a new
-// and empty one).
-void connect_handle(int unit, std::string_view name, sys::Handle handle, sys::Access access);
-// Disconnects a file unit without writing out or closing, and gives back its
-// handle (after write_out_unit, every byte has been written).
-sys::Handle release_unit(int unit);
-// Disconnects and closes a unit after a failure, dropping what is pending.
-void drop_unit(int unit);
 
 [[noreturn]] void stop_run();
 [[noreturn]] void fail_run(int statement_line, int unit, std::string_view message);

@@ -2,7 +2,7 @@
 """Regenerates textio/cp932_table.inc from the characters the sources use.
 
 Every non-ASCII character in the C++ sources under driver/, dialogue/,
-records/, stats/, textio/ and tests/ gets its code page 932 bytes (but for
+records/, tables/, page/, stats/, textio/ and tests/ gets its code page 932 bytes (but for
 tests/bridge/, whose texts try the display bridge's own converter with
 characters that several code points share). Run it
 after adding text with a new character; the build refuses a `_sj` literal
@@ -13,7 +13,7 @@ import pathlib
 root = pathlib.Path(__file__).resolve().parent.parent
 table = root / "textio" / "cp932_table.inc"
 chars = set()
-for folder in ("driver", "dialogue", "records", "stats", "textio", "tests"):
+for folder in ("driver", "dialogue", "records", "tables", "page", "stats", "textio", "tests"):
     for path in (root / folder).rglob("*"):
         if path.suffix in (".cpp", ".h") and path != table and "bridge" not in path.parts:
             chars.update(c for c in path.read_text(encoding="utf-8") if ord(c) > 127)

@@ -5,14 +5,22 @@ set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev)
 packages+=(clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
 # The Windows build and its tests: MinGW-w64 and Wine (without the desktop
-# pieces Wine recommends); dpkg-dev and file for the Debian package.
-lean_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev file)
+# pieces Wine recommends); dpkg-dev and file for the Debian package, lintian
+# to check it, man-db to read its manual pages.
+lean_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev file lintian man-db)
+# The console tests under Wine: a terminal whose screen a test can read.
+lean_packages+=(tmux)
 # The chart page's browser test: headless Chromium, and a Japanese font
-# without which every Japanese character renders as an empty box.
-lean_packages+=(chromium fonts-ipafont-gothic)
-# --core: only what building and running the program needs.
+# without which every Japanese character renders as an empty box (IPA, and
+# Noto CJK as LibreOffice and most desktops install it: the test takes either).
+lean_packages+=(chromium fonts-ipafont-gothic fonts-noto-cjk)
+# --core: only what building and running the program needs (make run);
+# --build: that and the test framework, for building everything (make build).
 if [ "${1:-}" = "--core" ]; then
-  packages=(cmake ninja-build g++ libgtest-dev)
+  packages=(cmake ninja-build g++)
+  lean_packages=()
+elif [ "${1:-}" = "--build" ]; then
+  packages=(cmake ninja-build g++ libgtest-dev python3)
   lean_packages=()
 fi
 

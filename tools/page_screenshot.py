@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The README's picture of the chart page: the page of the three example
-classes rendered by the same headless Chromium as the browser test, cut
-below its last drawn row.
+classes, with a title and grade bands, rendered by the same headless
+Chromium as the browser test, cut below its last drawn row.
 
     tools/page_screenshot.py PROGRAM EXAMPLES_DIR OUTPUT_PNG
 """
@@ -14,14 +14,15 @@ import chromium  # noqa: E402
 import png_pixels  # noqa: E402
 from page_run import PageRun  # noqa: E402
 
-WIDTH, HEIGHT = 1000, 3200
+WIDTH, HEIGHT = 1000, 4800
 MARGIN = 24  # white rows kept below the last drawn row
 
 
 def main():
     program, examples, output = sys.argv[1:4]
     chromium.japanese_fonts()
-    run = PageRun(program, examples, extra_names=False)
+    run = PageRun(program, examples, extra_names=False,
+                  options=["--title", "1学期期末 数学 (2026年7月)", "--bands", "40,60,80"])
     try:
         shot = os.path.join(run.folder, "page.png")
         chromium.screenshot(run.page_path, shot, WIDTH, HEIGHT)

@@ -10,7 +10,7 @@ MAKE_CMD=${MAKE:-make}
 stages=(
   "test-normal|build and every test (unit, end-to-end, display bridge)|${BUILD:-build}"
   "test-windows|Windows build and its end-to-end tests under Wine|${BUILD:-build}"
-  "package-check|Debian package and Windows zip, unpacked and run|"
+  "package-check|Debian package (checked by lintian) and Windows zip, unpacked and run, the Japanese guide's examples run|"
   "test-sanitize|address and undefined-behaviour sanitizer build and every test|${SAN_BUILD:-build-sanitize}"
   "fuzz|fuzz targets, ${FUZZ_SECONDS:-45} s each|"
 )

@@ -95,11 +95,11 @@ TEST_F(ChartPageRun, NamedLikeAnotherOutputIsAUsageErrorAndNothingIsWritten) {
   };
   const Case cases[] = {
       {{"--html", "score.csv", "score.csv"},
-       S("score-dist: score.csv: HTML ファイルの名前がデータファイルと同じなので、何も書き出しません\n"_sj)},
+       S("score-dist: HTML ファイルの名前 score.csv がデータファイル score.csv と同じなので、何も書き出しません\n"_sj)},
       {{"score.csv", "--html", "score.tbl.txt"},
-       S("score-dist: score.tbl.txt: HTML ファイルの名前が得点分布ファイルと同じなので、何も書き出しません\n"_sj)},
+       S("score-dist: HTML ファイルの名前 score.tbl.txt がデータファイル score.csv の得点分布ファイルと同じなので、何も書き出しません\n"_sj)},
       {{"--summary", "year.txt", "--html", "year.txt", "score.csv"},
-       S("score-dist: year.txt: HTML ファイルの名前が集計表と同じなので、何も書き出しません\n"_sj)},
+       S("score-dist: HTML ファイルの名前 year.txt が集計表と同じなので、何も書き出しません\n"_sj)},
   };
   for (const Case& c : cases) {
     Sandbox box;

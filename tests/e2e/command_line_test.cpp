@@ -46,11 +46,10 @@ TEST_F(CommandLine, ReportsEqualTheDialoguesReports) {
       {"a heading and absences, CR LF", kHeadingAndAbsences, "", ""},
       {"LF line ends", "70\n71.5\n\n40\n99\n", "0,100", "4"},
       {"scores above 100", "120\n250\n30\n420\n", "", ""},
-      {"a reversed range", std::string(sample::kData), "100,0", "5"},
+      {"a range below zero with decimals", std::string(sample::kData), "-5.5,120.25", "5"},
       {"a range split by a blank", std::string(sample::kData), "0 100", "3"},
-      {"one number keeps the proposal", std::string(sample::kData), "50", "3"},
       {"100000 blocks", std::string(sample::kData), "0,100", "100000"},
-      {"two or fewer blocks mean 10", std::string(sample::kData), "", "2"},
+      {"the fewest blocks", std::string(sample::kData), "", "3"},
       {"an empty file", "", "", ""},
   };
   for (const Case& c : cases) {
@@ -75,10 +74,11 @@ TEST_F(CommandLine, ManyFilesInTheirFoldersWithOneLineEach) {
   box.make_dir("exams");
   box.write_file("exams/1A.csv", sample::kData);
   box.write_file("exams/my class.csv", "50\n70\n");
-  const std::string absolute = box.path("exams/1A.csv").string();
+  box.write_file("exams/1C.csv", sample::kData);
+  const std::string absolute = box.path("exams/1C.csv").string();
   RunResult r = run_args(box, {"-b", "5", "exams/1A.csv", "exams/my class.csv", absolute});
 
-  const std::string absolute_report = box.path("exams/1A.tbl.txt").string();
+  const std::string absolute_report = box.path("exams/1C.tbl.txt").string();
   EXPECT_TRUE(RunEndedAs(r,
                          S("exams/1A.tbl.txt: 受験者数 5, エラー/欠席 0, 平均点 60.00, 標準偏差 20.00\n"_sj
                          "exams/my class.tbl.txt: 受験者数 2, エラー/欠席 0, 平均点 60.00, 標準偏差 14.14\n"_sj) +
@@ -105,10 +105,10 @@ TEST_F(CommandLine, RefusedFilesNameTheReasonAndTheOthersAreStillDone) {
       {"no dot in the name", {"score"},
        S("score-dist: score: 名前にドット\".\"がないので、得点分布ファイルの名前が作れません\n"_sj)},
       {"the report would be the data file itself", {"x.tbl.txt"},
-       S("score-dist: x.tbl.txt: 得点分布ファイルの名前がデータファイル自身と同じなので、書き出しません\n"_sj)},
+       S("score-dist: x.tbl.txt: 得点分布ファイル x.tbl.txt がデータファイル自身と同じなので、書き出しません\n"_sj)},
       {"the report would be another data file", {"a.csv", "a.tbl.txt"},
-       S("score-dist: a.csv: 得点分布ファイルの名前がほかのデータファイルと同じなので、書き出しません\n"_sj
-       "score-dist: a.tbl.txt: 得点分布ファイルの名前がデータファイル自身と同じなので、書き出しません\n"_sj)},
+       S("score-dist: a.csv: 得点分布ファイル a.tbl.txt がデータファイル a.tbl.txt と同じなので、書き出しません\n"_sj
+       "score-dist: a.tbl.txt: 得点分布ファイル a.tbl.txt がデータファイル自身と同じなので、書き出しません\n"_sj)},
       {"a missing file", {"missing.csv"}, S("score-dist: missing.csv: ファイルがありません\n"_sj)},
       {"10000 scores", {"big.csv"}, S("score-dist: big.csv: 得点が多すぎます (1つのファイルに9999個まで)\n"_sj)},
   };
@@ -163,11 +163,11 @@ TEST_F(CommandLine, UsageErrorsReadAndWriteNothing) {
       {{"score.csv", "-b"}, S("score-dist: オプションの値がありません: -b\n"_sj)},
       {{"-b", "5"}, S("score-dist: データファイルが指定されていません\n"_sj)},
       {{"--summary", "score.csv", "score.csv"},
-       S("score-dist: score.csv: 集計表の名前がデータファイルと同じなので、何も書き出しません\n"_sj)},
+       S("score-dist: 集計表の名前 score.csv がデータファイル score.csv と同じなので、何も書き出しません\n"_sj)},
       {{"--summary", "score.tbl.txt", "score.csv"},
-       S("score-dist: score.tbl.txt: 集計表の名前が得点分布ファイルと同じなので、何も書き出しません\n"_sj)},
+       S("score-dist: 集計表の名前 score.tbl.txt がデータファイル score.csv の得点分布ファイルと同じなので、何も書き出しません\n"_sj)},
       {{"--students", "--summary", "score.kojin.txt", "score.csv"},
-       S("score-dist: score.kojin.txt: 集計表の名前が個人別ファイルと同じなので、何も書き出しません\n"_sj)},
+       S("score-dist: 集計表の名前 score.kojin.txt がデータファイル score.csv の個人別ファイルと同じなので、何も書き出しません\n"_sj)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.front());

@@ -204,8 +204,9 @@ TEST(StandardStreams, OutputPipeClosedInTheMiddle) {
 // ---- Data files ----
 
 // A data file whose reads the system refuses (this process's own memory at
-// address 0, behind a link): a refused read is the end of the data, so the
-// run is that of an empty file, complete and with status 0.
+// address 0, behind a link): a refused read is no end of the data, so the
+// run ends with the failure report for the data file, and the report holds
+// no more than its heading.
 TEST(DataFile, ReadsRefused) {
   {
     const int fd = ::open("/proc/self/mem", O_RDONLY | O_CLOEXEC);
@@ -214,19 +215,14 @@ TEST(DataFile, ReadsRefused) {
     if (fd >= 0) ::close(fd);
     if (!refused) GTEST_SKIP() << "no file here whose reads are refused: /proc/self/mem cannot be opened or reads";
   }
-  Sandbox empty;
-  empty.write_file("score.csv", "");
-  RunOptions o;
-  o.input = whole_answers();
-  const RunResult want = empty.run(o);
-  ASSERT_TRUE(RunEndedAs(want, want.out, "", 0));
-
   Sandbox box;
   fs::create_symlink("/proc/self/mem", box.path("score.csv"));
+  RunOptions o;
+  o.input = whole_answers();
   const RunResult r = box.run(o);
-  EXPECT_TRUE(RunEndedAs(r, want.out, "", 0));
-  ASSERT_TRUE(box.exists("score.tbl.txt"));
-  EXPECT_BYTES(empty.read_file("score.tbl.txt"), box.read_file("score.tbl.txt"));
+  EXPECT_TRUE(r.exited && r.status == 2) << describe_end(r);
+  EXPECT_TRUE(IsFailureReport(r.err, 1, "score.csv", "Input/output error"));
+  EXPECT_BYTES(text::report_heading("score.tbl.txt"), box.read_file("score.tbl.txt"));
 }
 
 // A named pipe as the data file, fed by a writer that removes the pipe's

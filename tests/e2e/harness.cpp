@@ -461,14 +461,11 @@ void reset_signals() {
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
-// An oversized write is refused with EFBIG instead of ending the process.
+// SIGXFSZ stays at its default, as a user's shell leaves it: the program
+// itself must turn an oversized write into a refusal it reports.
 void limit_file_size(rlim_t bytes) {
   rlimit limit{bytes, bytes};
   ::setrlimit(RLIMIT_FSIZE, &limit);
-  struct sigaction action {};
-  action.sa_handler = SIG_IGN;
-  ::sigemptyset(&action.sa_mask);
-  ::sigaction(SIGXFSZ, &action, nullptr);
 }
 
 // Runs in the child between fork and exec.

@@ -65,7 +65,7 @@ struct RunOptions {
   // Close standard input once everything has been typed, so the program
   // meets the end of its input. Not possible on a terminal.
   bool end_input = true;
-  std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in the child; SIGXFSZ ignored there
+  std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in the child, SIGXFSZ at its default
   // With Output::file: the program's first byte lands at this offset, as if
   // the file already held that many bytes (zeros in the captured output).
   off_t output_offset = 0;

@@ -154,8 +154,8 @@ TEST_F(Students, NeverWrittenOverADataFile) {
   RunResult r = run_args(box, {"--students", "a.csv", "a.kojin.txt", "good.csv"});
   EXPECT_TRUE(RunEndedAs(
       r, S("good.tbl.txt: 受験者数 1, エラー/欠席 0, 平均点 70.00, 標準偏差 NaN\n"_sj),
-      S("score-dist: a.csv: 個人別ファイルの名前がほかのデータファイルと同じなので、書き出しません\n"
-        "score-dist: a.kojin.txt: 個人別ファイルの名前がデータファイル自身と同じなので、書き出しません\n"_sj),
+      S("score-dist: a.csv: 個人別ファイル a.kojin.txt がデータファイル a.kojin.txt と同じなので、書き出しません\n"
+        "score-dist: a.kojin.txt: 個人別ファイル a.kojin.txt がデータファイル自身と同じなので、書き出しません\n"_sj),
       1));
   auto after = box.files();
   EXPECT_BYTES(kHeading + "1\t70\tNaN\t1\r\n", after["good.kojin.txt"]);

@@ -6,9 +6,13 @@
 From the DOM Chromium renders: each class has its chart with one bar per
 block and the report's head counts on its bars, the overview has one box per
 class, and nothing was loaded or failed to load. From a screenshot: the page
-is not blank. Printed to PDF: A4 portrait, the overview on one page and each
-class on a page of its own, its text set in an installed Japanese font.
-Fails with the reason when Chromium cannot start or no Japanese
+is not blank. Printed to PDF, with and without grade bands, for eight classes
+and for one: A4 portrait, the title on the page of the overview (or of the
+only class) and each class on a page of its own, its text set in one of the
+page's Japanese fonts, which passes with IPA or Noto CJK alone and fails
+with neither. Measured in the browser: no label's box meets a line's, and the
+overview's file names stay on one line, long ones shortened, each whole in its
+tooltip. Fails with the reason when Chromium cannot start or no Japanese
 font is installed; it is never skipped.
 """
 import os
@@ -17,6 +21,8 @@ import sys
 from html.parser import HTMLParser
 
 import chromium
+import page_fonts
+import page_geometry
 import png_pixels
 from page_run import BLOCKS, PageRun
 
@@ -91,17 +97,65 @@ def not_blank(png_path):
     return width, height, dark / samples, len(colours)
 
 
-def check_print(pdf, fonts, classes):
-    pages = len(re.findall(rb"/Type\s*/Page[^s]", pdf))
-    check(pages == 1 + classes, "printed on %d pages, not one for the overview and one for each of %d classes"
-          % (pages, classes))
+def printed_pages(pdf):
+    return len(re.findall(rb"/Type\s*/Page[^s]", pdf))
+
+
+def check_print(pdf, page, classes, what):
+    """A4 portrait; the title shares its page with the overview (or the only
+    class), and each class has a page of its own; a Japanese font of the page."""
+    pages = printed_pages(pdf)
+    expected = classes if classes == 1 else 1 + classes
+    check(pages == expected, "%s: printed on %d pages, not %d (the overview and one for each of %d classes)"
+          % (what, pages, expected, classes))
     for box in re.findall(rb"/MediaBox\s*\[([^\]]*)\]", pdf):
         width, height = [float(v) for v in box.split()][2:4]
-        check(abs(width - 595.3) < 2 and abs(height - 841.9) < 2, "a page of %.1f x %.1f points, not A4 portrait"
-              % (width, height))
-    used = {name.split(b"+")[-1].decode("latin-1") for name in re.findall(rb"/BaseFont\s*/([^\s/<>\[\]]+)", pdf)}
-    japanese = {family.strip().replace(" ", "") for line in fonts for family in line.split(",")}
-    check(used & japanese, "the printed text uses the fonts %r, none of the Japanese fonts %r" % (used, fonts))
+        check(abs(width - 595.3) < 2 and abs(height - 841.9) < 2, "%s: a page of %.1f x %.1f points, not A4 portrait"
+              % (what, width, height))
+    problem = page_fonts.japanese_font_problem(page, pdf)
+    check(problem is None, "%s: %s" % (what, problem))
+
+
+def check_geometry(measures, what, shortened_names=False):
+    """No label's box meets a line's; file names on one line, whole in their tooltips."""
+    crossed = page_geometry.crossed_labels(measures)
+    check(not crossed, "%s: lines cross labels: %r" % (what, crossed[:5]))
+    labels = sum(len(chart["labels"]) for chart in measures["charts"])
+    check(labels > 0, "%s: no labels measured" % what)
+    for name in measures["names"]:
+        check(name["height"] < 2 * name["font"], "%s: the name %r wraps (%.1f px high)"
+              % (what, name["tooltip"], name["height"]))
+        check(name["tooltip"] == name["text"], "%s: the tooltip %r is not the name" % (what, name["tooltip"]))
+    if shortened_names:
+        check(any(name["shortened"] for name in measures["names"]), "%s: no long name was shortened" % what)
+
+
+def check_fonts_alone(program, examples):
+    """The page printed on machines with only one of the page's Japanese fonts
+    passes the font check; with none, the check must fail."""
+    run = PageRun(program, examples, extra_names=False)
+    tried = []
+    try:
+        for families, japanese in ((["IPAGothic", "DejaVu Sans"], True), (["Noto Sans CJK JP", "DejaVu Sans"], True),
+                                   (["DejaVu Sans"], False)):
+            only = page_fonts.OnlyFonts(families)
+            try:
+                if japanese and len(only.folders) < len(families):
+                    print("note: %s is not installed; the font check was not tried with it alone" % families[0])
+                    continue
+                pdf = chromium.print_pdf(run.page_path, os.path.join(run.folder, "alone.pdf"), only.env)
+                problem = page_fonts.japanese_font_problem(run.page, pdf, only.env)
+                if japanese:
+                    check(problem is None, "with %s alone: %s" % (families[0], problem))
+                else:
+                    check(problem is not None, "with no Japanese font the font check passed: %s"
+                          % sorted(page_fonts.pdf_fonts(pdf)))
+                tried.append(families[0])
+            finally:
+                only.close()
+    finally:
+        run.close()
+    return tried
 
 
 def main():
@@ -115,9 +169,38 @@ def main():
             chromium.screenshot(run.page_path, png, 800, 1400)
             width, height, dark, colours = not_blank(png)
             pdf = chromium.print_pdf(run.page_path, os.path.join(run.folder, "page.pdf"))
+            measures = page_geometry.measure(run.page_path)
             counts = {name: run.expected_counts(name) for name in run.names[:3]}
         finally:
             run.close()
+        # Grade bands, a title, and blocks chosen from the scores.
+        banded = PageRun(program, examples, options=["--bands", "40,60,80", "--title", "1学期期末 数学 (2026年7月)"])
+        try:
+            banded_pdf = chromium.print_pdf(banded.page_path, os.path.join(banded.folder, "page.pdf"))
+            banded_measures = page_geometry.measure(banded.page_path)
+            banded_page, banded_classes = banded.page, len(banded.names)
+        finally:
+            banded.close()
+        chosen = PageRun(program, examples, options=["--blocks", "auto", "--bands", "50,75"])
+        try:
+            chosen_measures = page_geometry.measure(chosen.page_path)
+        finally:
+            chosen.close()
+        # Eight classes, three of them under long names: the overview still on the first page.
+        eight = PageRun(program, examples, options=["--bands", "40,60,80"], long_copies=3)
+        try:
+            eight_pdf = chromium.print_pdf(eight.page_path, os.path.join(eight.folder, "page.pdf"))
+            eight_measures = page_geometry.measure(eight.page_path)
+            eight_page, eight_classes = eight.page, len(eight.names)
+        finally:
+            eight.close()
+        one = PageRun(program, examples, extra_names=False, classes=["score.csv"])
+        try:
+            one_pdf = chromium.print_pdf(one.page_path, os.path.join(one.folder, "page.pdf"))
+            one_page = one.page
+        finally:
+            one.close()
+        alone = check_fonts_alone(program, examples)
     except chromium.Unavailable as reason:
         print("FAIL: the page cannot be checked in a browser:", reason)
         return 1
@@ -144,15 +227,24 @@ def main():
     check(dark > 0.005 and colours >= 3,
           "the screenshot (%dx%d) looks blank: %.4f dark, %d colours" % (width, height, dark, colours))
 
-    check_print(pdf, fonts, len(run.names))
+    check_print(pdf, run.page, len(run.names), "the example classes")
+    check_print(banded_pdf, banded_page, banded_classes, "with grade bands")
+    check_print(eight_pdf, eight_page, eight_classes, "eight classes")
+    check_print(one_pdf, one_page, 1, "one class")
+    check_geometry(measures, "the example classes")
+    check_geometry(banded_measures, "with grade bands")
+    check_geometry(chosen_measures, "with blocks chosen from the scores")
+    check_geometry(eight_measures, "eight classes", shortened_names=True)
 
     for failure in failures:
         print("FAIL:", failure)
     if failures:
         return 1
     print("rendered by Chromium with the Japanese fonts %s: %d classes with %d bars each, %d boxes; "
-          "screenshot %dx%d, %.1f%% dark" % (", ".join(fonts[:3]), len(classes), BLOCKS, overview[0]["boxes"],
-                                              width, height, dark * 100))
+          "screenshot %dx%d, %.1f%% dark; no line meets a label; printed on A4, one class a page; "
+          "the font check passes with %s alone and fails without a Japanese font"
+          % (", ".join(fonts[:3]), len(classes), BLOCKS, overview[0]["boxes"], width, height, dark * 100,
+             " or ".join(alone[:-1]) or "no font"))
     return 0
 
 

@@ -42,14 +42,15 @@ def japanese_fonts():
     return fonts
 
 
-def run(page_path, extra):
-    """Runs Chromium on the page; its standard output and standard error."""
+def run(page_path, extra, env=None):
+    """Runs Chromium on the page; its standard output and standard error. `env`
+    replaces the environment (a fontconfig of its own, for instance)."""
     browser = find()
     profile = tempfile.mkdtemp(prefix="score-dist-chromium-")
     try:
         args = [browser] + FLAGS + ["--user-data-dir=" + profile] + extra + ["file://" + os.path.abspath(page_path)]
         try:
-            result = subprocess.run(args, capture_output=True, text=True, timeout=TIMEOUT_SECONDS)
+            result = subprocess.run(args, capture_output=True, text=True, timeout=TIMEOUT_SECONDS, env=env)
         except subprocess.TimeoutExpired:
             raise Unavailable("Chromium did not finish within %d seconds" % TIMEOUT_SECONDS)
         except OSError as error:
@@ -61,8 +62,8 @@ def run(page_path, extra):
         shutil.rmtree(profile, ignore_errors=True)
 
 
-def dump_dom(page_path):
-    return run(page_path, ["--dump-dom"])
+def dump_dom(page_path, env=None):
+    return run(page_path, ["--dump-dom"], env)
 
 
 def screenshot(page_path, png_path, width, height):
@@ -72,9 +73,11 @@ def screenshot(page_path, png_path, width, height):
     return log
 
 
-def print_pdf(page_path, pdf_path):
+def print_pdf(page_path, pdf_path, env=None):
     """Prints the page as Chromium prints it on paper (its own @page size), without header and footer."""
-    run(page_path, ["--no-pdf-header-footer", "--print-to-pdf=" + os.path.abspath(pdf_path)])
+    if os.path.exists(pdf_path):
+        os.remove(pdf_path)
+    run(page_path, ["--no-pdf-header-footer", "--print-to-pdf=" + os.path.abspath(pdf_path)], env)
     if not os.path.exists(pdf_path):
         raise Unavailable("Chromium wrote no PDF")
     with open(pdf_path, "rb") as f:

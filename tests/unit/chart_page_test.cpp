@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,8 +103,8 @@ TEST(ChartPage, OverviewHasABoxPerClassAndTheComparisonTable) {
   EXPECT_NE(overview.find("<td class=\"number\">3</td>"), std::string::npos);  // the pool's rejected lines
 }
 
-// With grade bands the overview's table ends, as the comparison table does,
-// with the count of each band and then its share.
+// With grade bands the overview has a second table, under the figures: the
+// count of each band and then its share, as the comparison table ends.
 TEST(ChartPage, OverviewTableHasTheBandColumns) {
   const std::vector<float> cuts = {40.0f};
   ChartPageContent content;
@@ -118,13 +119,15 @@ TEST(ChartPage, OverviewTableHasTheBandColumns) {
   const std::string page = chart_page(content);
 
   const std::string overview = between(page, "<section class=\"overview\">", "</section>", page.find("<h2>"));
-  EXPECT_NE(overview.find("<th>第3四分位</th><th>40未満</th><th>40以上</th><th>40未満(%)</th><th>40以上(%)</th>"),
+  EXPECT_NE(overview.find("<th>第3四分位</th></tr>"), std::string::npos);
+  const std::string bands = between(overview, "<table class=\"bands\">", "</table>", overview.size());
+  EXPECT_NE(bands.find("<th>データファイル</th><th>40未満</th><th>40以上</th><th>40未満(%)</th><th>40以上(%)</th>"),
             std::string::npos);
-  EXPECT_NE(overview.find("<td class=\"number\">2</td><td class=\"number\">5</td>"
-                          "<td class=\"number\">28.6</td><td class=\"number\">71.4</td></tr>"),
+  EXPECT_NE(bands.find("<td class=\"name\"><div title=\"b.csv\">b.csv</div></td><td class=\"number\">2</td>"
+                       "<td class=\"number\">5</td><td class=\"number\">28.6</td><td class=\"number\">71.4</td></tr>"),
             std::string::npos);  // b.csv: 2 and 5 of 7
-  EXPECT_NE(overview.find("<td class=\"number\">2</td><td class=\"number\">6</td>"
-                          "<td class=\"number\">25.0</td><td class=\"number\">75.0</td></tr>"),
+  EXPECT_NE(bands.find("<td class=\"name\">全体</td><td class=\"number\">2</td><td class=\"number\">6</td>"
+                       "<td class=\"number\">25.0</td><td class=\"number\">75.0</td></tr>"),
             std::string::npos);  // all: 2 and 6 of 8
 }
 
@@ -136,7 +139,8 @@ TEST(ChartPage, NamesAreEscapedEverywhereTheyAppear) {
   const std::string page = chart_page(content);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   EXPECT_EQ(page.find("x&y"), std::string::npos);
-  EXPECT_EQ(count_of(page, "&lt;b&gt;x&amp;y&quot;.csv"), 5u);  // box plot, table (2), heading, report name
+  // box plot, table (2, each with its tooltip), heading, report name
+  EXPECT_EQ(count_of(page, "&lt;b&gt;x&amp;y&quot;.csv"), 7u);
 }
 
 TEST(ChartPage, ManyBlocksAreDrawnAsAnOutlineWithANote) {
@@ -194,11 +198,15 @@ TEST(ChartPage, FiguresThatAreNotNumbersDrawNothingWrongAndStillShowTheirDigits)
   EXPECT_EQ(count_of(page, "<section class=\"class\">"), 5u);
 }
 
-// Every tag of the page in order, with everything between tags left out.
+// Every tag of the page in order, with everything between tags left out; the
+// value of a tooltip (a name itself) as empty.
 std::vector<std::string> tags_of(const std::string& page) {
   std::vector<std::string> tags;
   for (std::size_t at = page.find('<'); at != std::string::npos; at = page.find('<', at + 1)) {
-    tags.push_back(page.substr(at, page.find('>', at) - at + 1));
+    std::string tag = page.substr(at, page.find('>', at) - at + 1);
+    if (const std::size_t title = tag.find(" title=\""); title != std::string::npos)
+      tag.erase(title + 8, tag.find('"', title + 8) - (title + 8));
+    tags.push_back(tag);
   }
   return tags;
 }
@@ -238,6 +246,95 @@ TEST(ChartPage, NothingIsLoadedFromElsewhere) {
   for (const char* loader : {"<script", "<link", "<img", "src=", "href=", "url(", "@import", "<iframe", "<object"}) {
     EXPECT_EQ(page.find(loader), std::string::npos) << loader;
   }
+}
+
+}  // namespace
+}  // namespace sd
+
+namespace sd {
+namespace {
+
+TEST(ChartPage, TitleInTheHeadAndTheHeading) {
+  struct Case {
+    std::optional<std::string> given;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {std::nullopt, "得点分布"},
+      {"1学期期末 数学 (2026年7月)", "1学期期末 数学 (2026年7月)"},
+      {"<b>A&B</b>", "&lt;b&gt;A&amp;B&lt;/b&gt;"},
+  };
+  for (const Case& c : cases) {
+    ChartPageContent content;
+    if (c.given) content.title = *c.given;
+    content.classes.push_back(chart_class("a.csv", kClassA, 0, 100, 10));
+    const std::string page = chart_page(content);
+    EXPECT_NE(page.find("<title>" + c.shown + "</title>"), std::string::npos) << c.shown;
+    EXPECT_NE(page.find("<h1>" + c.shown + "</h1>"), std::string::npos) << c.shown;
+  }
+}
+
+// A band's heading breaks after its lower bound, if anywhere.
+TEST(ChartPage, BandHeadingsBreakOnlyBetweenTheirBounds) {
+  const std::vector<float> cuts = {40.0f, 60.0f};
+  ChartPageContent content;
+  content.classes.push_back(chart_class("a.csv", kClassA, 0, 100, 10));
+  content.classes[0].figures = class_figures(kClassA, 0, cuts);
+  content.all = class_figures(kClassA, 0, cuts);
+  content.band_labels = {"40未満", "40以上60未満", "60以上"};
+  const std::string page = chart_page(content);
+  EXPECT_NE(page.find("<th>40未満</th><th>40以上<wbr>60未満</th><th>60以上</th>"
+                      "<th>40未満(%)</th><th>40以上<wbr>60未満(%)</th><th>60以上(%)</th>"),
+            std::string::npos);
+}
+
+// The score labels of a chart, in order.
+std::vector<std::string> score_labels(const std::string& page) {
+  std::vector<std::string> labels;
+  const std::string tag = "class=\"score-tick\"";
+  for (std::size_t at = page.find(tag); at != std::string::npos; at = page.find(tag, at + 1)) {
+    const std::size_t start = page.find('>', at) + 1;
+    labels.push_back(page.substr(start, page.find('<', start) - start));
+  }
+  return labels;
+}
+
+// The score axis is the report's range, whatever it is: a skewed quiz in
+// blocks of 5 from 40 fills the chart, and blocks under a point keep their decimals.
+TEST(ChartPage, ScoreAxisFollowsTheRange) {
+  struct Case {
+    std::vector<float> scores;
+    float low, high;
+    std::int32_t blocks;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {{42, 90, 95, 98, 100}, 40, 100, 12,
+       {"40", "45", "50", "55", "60", "65", "70", "75", "80", "85", "90", "95", "100"}},
+      {{0.12f, 0.35f, 0.41f, 0.58f, 0.77f}, 0, 0.8f, 4, {"0.0", "0.2", "0.4", "0.6", "0.8"}},
+  };
+  for (const Case& c : cases) {
+    ChartPageContent content;
+    content.classes.push_back(chart_class("q.csv", c.scores, c.low, c.high, c.blocks));
+    EXPECT_EQ(score_labels(chart_page(content)), c.labels);
+  }
+}
+
+TEST(ChartPage, FrequencyTableUnderTheChart) {
+  ChartPageContent content;
+  content.classes.push_back(chart_class("a.csv", kClassA, 0, 100, 10));
+  content.classes[0].frequency_rows = {{"階級", "階級値", "度数", "相対度数", "累積度数", "累積相対度数"},
+                                       {"0以上100以下", "50", "3", "1.00", "3", "1.00"},
+                                       {"計", "", "3", "1.00", "", ""}};
+  const std::string page = chart_page(content);
+  const std::size_t chart = page.find("</svg>", page.find("<svg class=\"blocks\""));
+  const std::size_t table = page.find("<table class=\"frequency\">");
+  ASSERT_NE(table, std::string::npos);
+  EXPECT_LT(chart, table);
+  EXPECT_NE(page.find("<tr><td>0以上100以下</td><td class=\"number\">50</td><td class=\"number\">3</td>"
+                      "<td class=\"number\">1.00</td><td class=\"number\">3</td><td class=\"number\">1.00</td></tr>",
+                      table),
+            std::string::npos);
 }
 
 }  // namespace

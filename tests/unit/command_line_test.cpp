@@ -40,7 +40,7 @@ TEST(CommandLine, OptionsAndDataFiles) {
       {{"--range", "0 100", "--blocks", "3", "a.csv"}, "0 100", "3", {}, {}, false, {"a.csv"}},
       {{"--range=0,100", "--blocks=100000", "a.csv"}, "0,100", "100000", {}, {}, false, {"a.csv"}},
       {{"-r0,100", "-b10", "a.csv"}, "0,100", "10", {}, {}, false, {"a.csv"}},
-      {{"--range=", "a.csv"}, "", {}, {}, {}, false, {"a.csv"}},  // an empty answer: Return
+      {{"-r", "-10.5 7", "-b", "007", "a.csv"}, "-10.5 7", "007", {}, {}, false, {"a.csv"}},
       {{"-r", "-10,100", "a.csv"}, "-10,100", {}, {}, {}, false, {"a.csv"}},
       {{"a.csv", "-b", "5", "b.csv", "--summary", "all.txt"}, {}, "5", "all.txt", {}, false, {"a.csv", "b.csv"}},
       {{"-b", "5", "-b", "7", "a.csv"}, {}, "7", {}, {}, false, {"a.csv"}},  // the last one counts
@@ -62,6 +62,45 @@ TEST(CommandLine, OptionsAndDataFiles) {
     EXPECT_TRUE(p.line.bands.empty()) << shown;
     EXPECT_EQ(p.line.data_files, c.files) << shown;
   }
+}
+
+// The chosen blocks, the frequency table and the page's title.
+TEST(CommandLine, ChosenBlocksFrequencyAndTitle) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    bool auto_blocks;
+    std::optional<std::string> blocks;
+    bool frequency;
+    std::optional<std::string> title;
+  };
+  const Case cases[] = {
+      {{"-b", "auto", "a.csv"}, true, {}, false, {}},
+      {{"--blocks=auto", "--frequency", "a.csv"}, true, {}, true, {}},
+      {{"-b", "auto", "-b", "5", "a.csv"}, false, "5", false, {}},  // the last one counts
+      {{"-b", "5", "-bauto", "a.csv"}, true, {}, false, {}},
+      {{"--title", "1学期期末 数学 (2026年7月)", "a.csv"}, false, {}, false, "1学期期末 数学 (2026年7月)"},
+      {{"--title=", "a.csv"}, false, {}, false, ""},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = parse(c.arguments);
+    const std::string shown = testing::PrintToString(c.arguments);
+    ASSERT_TRUE(p.ok) << shown;
+    EXPECT_EQ(p.line.auto_blocks, c.auto_blocks) << shown;
+    EXPECT_EQ(p.line.blocks_answer, c.blocks) << shown;
+    EXPECT_EQ(p.line.frequency, c.frequency) << shown;
+    EXPECT_EQ(p.line.title, c.title) << shown;
+  }
+  // Only "auto" itself chooses; any other word is no block count.
+  EXPECT_FALSE(parse({"-b", "Auto", "a.csv"}).ok);
+  for (const std::vector<std::string_view>& arguments :
+       {std::vector<std::string_view>{"-r", "0,100", "-b", "auto", "a.csv"},
+        std::vector<std::string_view>{"--blocks", "auto", "--range=-5,5", "a.csv"}}) {
+    const Parsed p = parse(arguments);
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.error.problem, UsageProblem::range_with_auto_blocks);
+  }
+  EXPECT_EQ(parse({"--frequency=yes", "a.csv"}).error.problem, UsageProblem::unexpected_value);
+  EXPECT_EQ(parse({"a.csv", "--title"}).error.problem, UsageProblem::missing_value);
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
@@ -117,6 +156,25 @@ TEST(CommandLine, UsageErrors) {
       // Two texts of one float: the band between them would hold nothing.
       {{"--summary", "s", "--bands", "0.1,0.100000001", "a.csv"}, UsageProblem::bands_not_rising, "0.100000001"},
       {{"--summary", "s", "--bands", many_cuts, "a.csv"}, UsageProblem::too_many_bands, "21"},
+      // A command line is no dialogue: a value that does not read as asked stops the run.
+      {{"-b", "1A.csv", "1B.csv"}, UsageProblem::blocks_not_a_count, "1A.csv"},
+      {{"-b", "2O", "a.csv"}, UsageProblem::blocks_not_a_count, "2O"},
+      {{"-b", "1e3", "a.csv"}, UsageProblem::blocks_not_a_count, "1e3"},
+      {{"-b", "", "a.csv"}, UsageProblem::blocks_not_a_count, ""},
+      {{"-b", "+5", "a.csv"}, UsageProblem::blocks_not_a_count, "+5"},
+      {{"-b", "2", "a.csv"}, UsageProblem::blocks_not_a_count, "2"},
+      {{"-b", "100001", "a.csv"}, UsageProblem::blocks_not_a_count, "100001"},
+      {{"-b", "2147483648", "a.csv"}, UsageProblem::blocks_not_a_count, "2147483648"},
+      {{"-b", "99999999999", "a.csv"}, UsageProblem::blocks_not_a_count, "99999999999"},
+      {{"-r", "5", "a.csv"}, UsageProblem::range_not_two_numbers, "5"},
+      {{"-r", "foo", "a.csv"}, UsageProblem::range_not_two_numbers, "foo"},
+      {{"--range=", "a.csv"}, UsageProblem::range_not_two_numbers, ""},
+      {{"-r", "0,1e2", "a.csv"}, UsageProblem::range_not_two_numbers, "0,1e2"},
+      {{"-r", "0,100,5", "a.csv"}, UsageProblem::range_not_two_numbers, "0,100,5"},
+      {{"-r", "0, 100", "a.csv"}, UsageProblem::range_not_two_numbers, "0, 100"},
+      {{"-r", "100,0", "a.csv"}, UsageProblem::range_not_rising, "100,0"},
+      {{"-r", "5,5.0", "a.csv"}, UsageProblem::range_not_rising, "5,5.0"},
+      {{"-b", "abc", "-r", "foo", "a.csv"}, UsageProblem::blocks_not_a_count, "abc"},
   };
   for (const Case& c : cases) {
     const Parsed p = parse(c.arguments);
@@ -195,19 +253,21 @@ TEST(CommandLine, Texts) {
   EXPECT_TRUE(usage.ends_with("\n"));
   EXPECT_EQ(usage.find('\r'), std::string_view::npos);
   for (std::string_view option : {"--range", "--blocks", "--summary", "--students", "--bands", "--html", "--help",
-                                  "--version", "-r,", "-b,", "-h,", "\n      --  "})
+                                  "--version", "-r,", "-b,", "-h,", "\n      --  ", "--blocks auto", "--frequency",
+                                  "--title"})
     EXPECT_NE(usage.find(option), std::string_view::npos) << option;
   std::set<std::string_view> reasons;
   for (UsageProblem problem :
        {UsageProblem::unknown_option, UsageProblem::missing_value, UsageProblem::unexpected_value,
         UsageProblem::empty_file_name, UsageProblem::no_data_file, UsageProblem::band_not_a_number,
-        UsageProblem::bands_not_rising, UsageProblem::too_many_bands, UsageProblem::bands_without_output}) {
+        UsageProblem::bands_not_rising, UsageProblem::too_many_bands, UsageProblem::bands_without_output,
+        UsageProblem::range_with_auto_blocks}) {
     const std::string_view reason = usage_problem_text(problem);
     EXPECT_FALSE(reason.empty());
     EXPECT_EQ(reason.find_first_of("\r\n"), std::string_view::npos);
     reasons.insert(reason);
   }
-  EXPECT_EQ(reasons.size(), 9u);  // each problem its own words
+  EXPECT_EQ(reasons.size(), 10u);  // each problem its own words
 }
 
 }  // namespace

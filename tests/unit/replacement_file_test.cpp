@@ -45,7 +45,7 @@ TEST_F(ReplacementFileTest, CompleteFileReplacesTheOlderOne) {
   ReplacementFile file;
   sys::Error error;
   ASSERT_TRUE(begin_replacement(target, file, error));
-  EXPECT_EQ(file.temporary, target + ".tmp-" + std::to_string(sys::process_number()) + "-0");
+  EXPECT_EQ(file.temporary, path(".sd-" + std::to_string(sys::process_number()) + "-0.tmp"));
   write(file, "new\r\n");
   EXPECT_EQ(get(target), "older report");  // unchanged until the end
   ASSERT_TRUE(finish_replacement(file, error));
@@ -55,16 +55,16 @@ TEST_F(ReplacementFileTest, CompleteFileReplacesTheOlderOne) {
 
 TEST_F(ReplacementFileTest, TakenTemporaryNamesArePassedOver) {
   const std::string target = path("x.tbl.txt");
-  const std::string stem = target + ".tmp-" + std::to_string(sys::process_number()) + "-";
-  put(stem + "0", "someone else's");
-  fs::create_directory(stem + "1");
+  const std::string stem = path(".sd-" + std::to_string(sys::process_number()) + "-");
+  put(stem + "0.tmp", "someone else's");
+  fs::create_directory(stem + "1.tmp");
   ReplacementFile file;
   sys::Error error;
   ASSERT_TRUE(begin_replacement(target, file, error));
-  EXPECT_EQ(file.temporary, stem + "2");
+  EXPECT_EQ(file.temporary, stem + "2.tmp");
   write(file, "mine");
   ASSERT_TRUE(finish_replacement(file, error));
-  EXPECT_EQ(get(stem + "0"), "someone else's");
+  EXPECT_EQ(get(stem + "0.tmp"), "someone else's");
   EXPECT_EQ(get(target), "mine");
 }
 
@@ -82,16 +82,100 @@ TEST_F(ReplacementFileTest, AbandonedFileLeavesTheOlderOneAsItWas) {
 
 TEST_F(ReplacementFileTest, RefusedRenameRemovesTheTemporaryFile) {
   const std::string target = path("z.tbl.txt");
-  fs::create_directory(target);
-  put(path("z.tbl.txt/inside"), "keeps the folder from being replaced");
   ReplacementFile file;
   sys::Error error;
   ASSERT_TRUE(begin_replacement(target, file, error));
   write(file, "report");
+  // A folder takes the name while the file is written.
+  fs::create_directory(target);
+  put(path("z.tbl.txt/inside"), "keeps the folder from being replaced");
   EXPECT_FALSE(finish_replacement(file, error));
   EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::is_directory);
   EXPECT_TRUE(fs::is_directory(target));
   EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplacementFileTest, AFolderOrAReadOnlyTargetIsNotBegun) {
+  fs::create_directory(path("folder.tbl.txt"));
+  ReplacementFile file;
+  sys::Error error;
+  EXPECT_FALSE(begin_replacement(path("folder.tbl.txt"), file, error));
+  EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::is_directory);
+  EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplacementFileTest, TheNewFileTakesTheOlderOnesPermissions) {
+  const std::string target = path("p.tbl.txt");
+  put(target, "older");
+  fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ReplacementFile file;
+  sys::Error error;
+  ASSERT_TRUE(begin_replacement(target, file, error));
+  write(file, "new");
+  ASSERT_TRUE(finish_replacement(file, error));
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(ReplacementFileTest, TheLongestNameTheSystemTakesCanBeWritten) {
+  const std::string target = path(std::string(255, 'n'));
+  ReplacementFile file;
+  sys::Error error;
+  ASSERT_TRUE(begin_replacement(target, file, error));
+  write(file, "new");
+  ASSERT_TRUE(finish_replacement(file, error));
+  EXPECT_EQ(get(target), "new");
+}
+
+// A report and its per-student file: both take their names, or neither does.
+TEST_F(ReplacementFileTest, BothFilesOrNeither) {
+  struct Case {
+    const char* what;
+    bool first_existed;
+    bool second_refused;  // a folder takes the second name while it is written
+  };
+  for (const Case c : {Case{"both replaced", true, false}, Case{"the first put back", true, true},
+                       Case{"a new first removed again", false, true}}) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    const std::string first = path("1A.tbl.txt");
+    const std::string second = path("1A.kojin.txt");
+    if (c.first_existed) put(first, "older report");
+    ReplacementFile files[2];
+    sys::Error error;
+    ASSERT_TRUE(begin_replacement(first, files[0], error));
+    ASSERT_TRUE(begin_replacement(second, files[1], error));
+    write(files[0], "report");
+    write(files[1], "students");
+    if (c.second_refused) {
+      fs::create_directory(second);
+      put(path("1A.kojin.txt/inside"), "x");
+    }
+    std::size_t failed = 0;
+    EXPECT_EQ(finish_replacements(files, error, failed), !c.second_refused);
+    EXPECT_EQ(failed, c.second_refused ? 1u : 2u);
+    if (!c.second_refused) {
+      EXPECT_EQ(get(first), "report");
+      EXPECT_EQ(get(second), "students");
+    } else if (c.first_existed) {
+      EXPECT_EQ(get(first), "older report");
+    } else {
+      EXPECT_FALSE(fs::exists(first));
+    }
+    EXPECT_EQ(entries(), c.first_existed ? 2u : 1u);  // the second name holds a file or the folder
+  }
+}
+
+TEST_F(ReplacementFileTest, AnInterruptionRemovesEveryTemporaryFile) {
+  ReplacementFile a, b;
+  sys::Error error;
+  ASSERT_TRUE(begin_replacement(path("a.tbl.txt"), a, error));
+  ASSERT_TRUE(begin_replacement(path("b.tbl.txt"), b, error));
+  write(a, "half");
+  remove_temporary_files();
+  EXPECT_EQ(entries(), 0u);
+  sys::close_file(a.handle, error);
+  sys::close_file(b.handle, error);
 }
 
 TEST_F(ReplacementFileTest, MissingFolderIsReported) {

@@ -1,0 +1,34 @@
+// The bytes of a file or stream open as a handle, read in chunks of 64 KiB.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "textio/byte_source.h"
+#include "textio/platform.h"
+
+namespace sd {
+
+class HandleSource final : public ByteSource {
+ public:
+  static constexpr std::size_t kChunk = 65536;
+  // The chunk is left uninitialised: only the bytes read into it are ever touched.
+  explicit HandleSource(sys::Handle handle) : handle_(handle), chunk_(new char[kChunk]) {}
+  sys::Error error() const { return error_; }
+
+ protected:
+  bool refill() override {
+    long n = sys::read_bytes(handle_, chunk_.get(), kChunk, error_);
+    set_refused(n < 0);
+    if (n <= 0) return false;
+    set_window(chunk_.get(), chunk_.get() + n);
+    return true;
+  }
+
+ private:
+  sys::Handle handle_;
+  std::unique_ptr<char[]> chunk_;
+  sys::Error error_;
+};
+
+}  // namespace sd

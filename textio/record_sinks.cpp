@@ -1,0 +1,54 @@
+#include "textio/record_sinks.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "textio/units.h"
+
+namespace sd {
+
+namespace {
+
+constexpr std::size_t kBlockSize = 8192;
+
+}  // namespace
+
+void UnitSink::put(std::string_view bytes, int statement_line) { put_bytes(unit_, bytes, statement_line); }
+
+void UnitSink::fail(int statement_line, std::string_view message) { fail_run(statement_line, unit_, message); }
+
+FileSink::FileSink(sys::Handle handle) : handle_(handle), block_(kBlockSize) {}
+
+void FileSink::put(std::string_view bytes, int) {
+  while (!failed_ && !bytes.empty()) {
+    const std::size_t taken = std::min(bytes.size(), block_.size() - used_);
+    std::memcpy(block_.data() + used_, bytes.data(), taken);
+    used_ += taken;
+    bytes.remove_prefix(taken);
+    if (used_ == block_.size()) write_out();
+  }
+}
+
+void FileSink::fail(int, std::string_view message) {
+  if (failed_) return;
+  failed_ = true;
+  problem_ = message;
+}
+
+bool FileSink::write_out() {
+  sys::Error error;
+  if (!failed_ && used_ > 0 && !sys::write_all(handle_, block_.data(), used_, error)) {
+    failed_ = true;
+    problem_ = sys::describe(error);
+  }
+  used_ = 0;
+  return !failed_;
+}
+
+bool FileSink::finish(std::string& problem) {
+  write_out();
+  problem = problem_;
+  return !failed_;
+}
+
+}  // namespace sd
