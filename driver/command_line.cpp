@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "program_version.h"
+#include "driver/load_class_list.h"
 #include "textio/cp932.h"
 #include "textio/table_digits.h"
 
@@ -12,7 +13,7 @@ namespace sd {
 
 namespace {
 
-enum class Option { range, blocks, summary, students, bands, html, help, version, title, frequency };
+enum class Option { range, blocks, summary, students, bands, band_names, column, id_columns, html, help, version, title, frequency };
 
 struct OptionSpelling {
   std::string_view short_name;  // empty when there is none
@@ -24,7 +25,8 @@ struct OptionSpelling {
 constexpr OptionSpelling kOptions[] = {
     {"-r", "--range", true, Option::range},       {"-b", "--blocks", true, Option::blocks},
     {"", "--summary", true, Option::summary},     {"", "--students", false, Option::students},
-    {"", "--bands", true, Option::bands},         {"", "--html", true, Option::html},
+    {"", "--bands", true, Option::bands},         {"", "--band-names", true, Option::band_names},
+    {"", "--column", true, Option::column},       {"", "--id-columns", true, Option::id_columns},         {"", "--html", true, Option::html},
     {"-h", "--help", false, Option::help},        {"", "--version", false, Option::version},
     {"", "--title", true, Option::title},         {"", "--frequency", false, Option::frequency},
 };
@@ -102,6 +104,52 @@ bool take_range(std::string_view value, CommandLine& line, UsageError& error) {
   return true;
 }
 
+// The items of a comma-separated list, each as given.
+std::vector<std::string_view> list_items(std::string_view list) {
+  std::vector<std::string_view> items;
+  for (;;) {
+    const std::size_t comma = list.find(',');
+    items.push_back(list.substr(0, comma));
+    if (comma == std::string_view::npos) return items;
+    list.remove_prefix(comma + 1);
+  }
+}
+
+// A column number: plain digits from 1 to the most columns a sheet has.
+bool column_number(std::string_view item, std::int32_t& number) {
+  if (item.empty() || item.size() > 5 || !std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  std::from_chars(item.data(), item.data() + item.size(), number);
+  return number >= 1 && number <= kMostColumns;
+}
+
+// --column 3, --column 点数, --column 国語,数学,英語: numbers or heading texts
+// (blanks around a name are no part of it).
+bool take_columns(std::string_view list, CommandLine& line, UsageError& error) {
+  line.columns.clear();
+  for (std::string_view item : list_items(list)) {
+    while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
+    while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+    if (item.empty()) return fail(error, UsageProblem::column_not_valid, list);
+    CommandLine::Column column;
+    const bool digits = std::all_of(item.begin(), item.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (digits && !column_number(item, column.number)) return fail(error, UsageProblem::column_not_valid, item);
+    if (!digits) column.name = std::string(item);
+    line.columns.push_back(std::move(column));
+  }
+  return true;
+}
+
+bool take_id_columns(std::string_view list, CommandLine& line, UsageError& error) {
+  line.id_columns.clear();
+  for (std::string_view item : list_items(list)) {
+    std::int32_t number = 0;
+    if (!column_number(item, number)) return fail(error, UsageProblem::id_column_not_valid, item);
+    line.id_columns.push_back(number);
+  }
+  return true;
+}
+
 bool take_file_name(std::optional<std::string>& field, std::string_view value, std::string_view option,
                     UsageError& error) {
   if (value.empty()) return fail(error, UsageProblem::empty_file_name, option);
@@ -124,6 +172,12 @@ bool apply(const OptionSpelling& spelling, std::string_view value, CommandLine& 
     case Option::html: return take_file_name(line.html_file, value, spelling.long_name, error);
     case Option::students: line.students = true; return true;
     case Option::bands: return parse_bands(value, line.bands, error);
+    case Option::band_names:
+      line.band_names.clear();
+      for (std::string_view name : list_items(value)) line.band_names.emplace_back(name);
+      return true;
+    case Option::column: return take_columns(value, line, error);
+    case Option::id_columns: return take_id_columns(value, line, error);
     case Option::help: line.request = CommandLine::Request::help; return true;
     case Option::version: line.request = CommandLine::Request::version; return true;
   }
@@ -181,6 +235,8 @@ bool parse_command_line(std::span<const std::string_view> arguments, CommandLine
   if (!line.bands.empty() && !line.summary_file && !line.students)
     return fail(error, UsageProblem::bands_without_output, "--bands");
   if (line.auto_blocks && line.range_answer) return fail(error, UsageProblem::range_with_auto_blocks, "--range");
+  if (!line.band_names.empty() && (line.bands.empty() || line.band_names.size() != line.bands.size() + 1))
+    return fail(error, UsageProblem::band_names_not_matching, "--band-names");
   return true;
 }
 
@@ -199,6 +255,10 @@ std::string_view usage_text() {
          "      --bands 区切り,...      成績区分の区切りの点数 (小さい順、20個まで)\n"
          "                              --summary か --students と一緒に使います\n"
          "      --frequency             度数分布表のファイル (score.dosu.txt) も書き出す\n"
+         "      --band-names 名前,...   成績区分の名前 (区分の数だけ、小さい順)\n"
+         "      --column 列,...         得点の列 (番号か見出し、複数なら科目ごと)\n"
+         "                              省略すると見出しが「点数」か「得点」の列、なければ1列目\n"
+         "      --id-columns 番号,...   受験者ごとのファイルに載せる列 (省略すると得点の列より前の列)\n"
          "      --html ファイル         HTML 形式のファイルも書き出す\n"
          "      --title 題名            HTML ファイルの題名 (省略すると 得点分布)\n"
          "  -h, --help                  この説明を表示する\n"
@@ -227,6 +287,10 @@ std::string_view usage_problem_text(UsageProblem problem) {
     case UsageProblem::blocks_not_a_count: return "-b の分割数は 3 から 100000 までの整数で指定します"_sj;
     case UsageProblem::range_not_two_numbers: return "-r の得点幅は 0,100 のように最小値と最大値の2つの数で指定します"_sj;
     case UsageProblem::range_not_rising: return "-r の得点幅は最小値を最大値より小さくします"_sj;
+    case UsageProblem::column_not_valid: return "--column の列は 1 から 16384 までの番号か、見出しの文字で指定します"_sj;
+    case UsageProblem::id_column_not_valid: return "--id-columns の列は 1 から 16384 までの番号で指定します"_sj;
+    case UsageProblem::band_names_not_matching:
+      return "--band-names の名前は --bands で分けた区分の数だけ指定します"_sj;
     case UsageProblem::range_with_auto_blocks: return "--blocks auto は得点幅も決めるので、--range とは一緒に使えません"_sj;
   }
   return {};

@@ -38,6 +38,15 @@ struct CommandLine {
   std::optional<std::string> summary_file;
   std::optional<std::string> html_file;
   bool students = false;
+  // --column: the score columns, by number or by heading text (as given, in
+  // the system's spelling); none: the one heading 点数 or 得点, else the first.
+  struct Column {
+    std::int32_t number = 0;  // 1 for the first; 0 when given by its heading
+    std::string name;
+  };
+  std::vector<Column> columns;
+  std::vector<std::int32_t> id_columns;  // --id-columns: 1 for the first
+  std::vector<std::string> band_names;   // --band-names: one per band, as given
   bool frequency = false;  // the frequency table file beside each report
   std::optional<std::string> title;  // of the chart page, as given
   std::vector<BandCut> bands;  // rising
@@ -57,7 +66,10 @@ enum class UsageProblem {
   blocks_not_a_count,    // -b other than plain digits from 3 to 100000
   range_not_two_numbers,
   range_not_rising,      // -r with LOW not below HIGH
-  range_with_auto_blocks,  // --range with --blocks auto
+  range_with_auto_blocks,
+  column_not_valid,       // --column with an empty item or a number out of range
+  id_column_not_valid,    // --id-columns with other than column numbers
+  band_names_not_matching,  // --band-names without --bands, or not one name per band  // --range with --blocks auto
 };
 
 struct UsageError {

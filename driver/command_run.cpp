@@ -10,7 +10,8 @@
 #include "dialogue/file_names.h"
 #include "dialogue/range_questions.h"
 #include "driver/command_line.h"
-#include "driver/load_scores.h"
+#include "driver/class_students.h"
+#include "driver/load_class_list.h"
 #include "driver/output_plan.h"
 #include "page/chart_page.h"
 #include "records/report_records.h"
@@ -21,13 +22,17 @@
 #include "stats/grade_bands.h"
 #include "stats/ranks.h"
 #include "stats/score_histogram.h"
+#include "stats/score_warnings.h"
 #include "stats/scores.h"
+#include "stats/year_wide.h"
 #include "stats/summary.h"
 #include "tables/band_labels.h"
 #include "tables/comparison_table.h"
 #include "tables/frequency_table.h"
 #include "tables/student_results.h"
+#include "textio/class_list.h"
 #include "textio/cp932.h"
+#include "textio/cp932_names.h"
 #include "textio/handle_source.h"
 #include "textio/record_sinks.h"
 #include "textio/replacement_file.h"
@@ -65,26 +70,6 @@ void say_failed(std::string_view shown_file, std::string_view reason) {
 
 PlannedName planned_name(const sys::SystemName& name) {
   return PlannedName{name.spelled, shown(name), sys::name_facts(name.spelled)};
-}
-
-// A report's name by the dialogue's rule, in the data file's folder; the
-// per-student file and the frequency table are named by the same rule with
-// their own suffixes.
-void plan_outputs(PlannedData& data, const CommandLine& line) {
-  const sys::SystemName name{data.data.spelled};
-  const std::size_t start = sys::own_name_start(name);
-  const std::optional<std::string> report_own = report_name_for(name.spelled.substr(start));
-  if (!report_own) {
-    data.fate = PlannedData::Fate::refused;
-    data.refusal = "名前にドット\".\"がないので、得点分布ファイルの名前が作れません"_sj;
-    return;
-  }
-  const std::string report = name.spelled.substr(0, start) + *report_own;
-  data.report = planned_name(sys::SystemName{report});
-  data.report_heading_name = *report_name_for(sys::shown_name(sys::SystemName{name.spelled.substr(start)}));
-  const std::string stem = report.substr(0, report.size() - kReportSuffix.size());
-  if (line.students) data.students = planned_name(sys::SystemName{stem + std::string(kStudentsSuffix)});
-  if (line.frequency) data.frequency = planned_name(sys::SystemName{stem + std::string(kFrequencySuffix)});
 }
 
 // The first bytes of an existing regular file, to tell whether this program
@@ -125,7 +110,6 @@ OutputPlan make_plan(const CommandLine& line, std::span<const sys::SystemName> d
   for (const sys::SystemName& name : data_files) {
     PlannedData data;
     data.data = planned_name(name);
-    plan_outputs(data, line);
     plan.data.push_back(std::move(data));
   }
   if (line.summary_file)
@@ -135,20 +119,125 @@ OutputPlan make_plan(const CommandLine& line, std::span<const sys::SystemName> d
   return plan;
 }
 
+std::string open_failure(sys::Error error) {
+  switch (sys::kind_of(error)) {
+    case sys::ErrorKind::not_found: return std::string("ファイルがありません"_sj);
+    case sys::ErrorKind::permission: return std::string("読む許可がありません"_sj);
+    case sys::ErrorKind::is_directory: return std::string("フォルダです"_sj);
+    default: return std::string("開けません: "_sj) + sys::describe(error);
+  }
+}
+
+// Reads the data file from its start through `reader`. False, with the
+// reason in `failure`, when it cannot be opened or the system refuses a read
+// (which is no end of the data).
+bool read_data(const PlannedName& name, const std::function<void(ByteSource&)>& reader, std::string& failure) {
+  sys::Handle handle = 0;
+  sys::Error error;
+  if (!sys::open_system_name(sys::SystemName{name.spelled}, sys::Access::read, false, handle, error)) {
+    failure = open_failure(error);
+    return false;
+  }
+  HandleSource source(handle);
+  reader(source);
+  sys::close_file(handle, error);
+  if (source.refused()) {
+    failure = std::string("読めません: "_sj) + sys::describe(source.error());
+    return false;
+  }
+  return true;
+}
+
+// The score columns asked for, with names in code page 932 as headings are.
+ClassListRequest class_list_request(const CommandLine& line) {
+  ClassListRequest request;
+  for (const CommandLine::Column& column : line.columns)
+    request.columns.push_back({column.number, column.number == 0 ? sys::shown_name(sys::SystemName{column.name})
+                                                                 : std::string()});
+  request.id_columns = line.id_columns;
+  return request;
+}
+
+// Loads a data file as a class list; false, with the reason, when it cannot be.
+bool load_data_file(const PlannedName& name, const ClassListRequest& request, ClassList& list, std::string& failure) {
+  DataFileShape shape;
+  if (!read_data(name, [&](ByteSource& data) { shape = scan_data_file(data); }, failure)) return false;
+  ClassListStatus status = ClassListStatus::loaded;
+  if (!read_data(name, [&](ByteSource& data) { status = load_class_list(data, shape, request, list); }, failure))
+    return false;
+  switch (status) {
+    case ClassListStatus::loaded: return true;
+    case ClassListStatus::too_many_scores: failure = "得点が多すぎます (1つのファイルに9999個まで)"_sj; return false;
+    case ClassListStatus::column_not_found:
+      failure = std::string("見出しに「"_sj) + request.columns[list.failed_choice].name + std::string("」の列がありません"_sj);
+      return false;
+  }
+  return false;
+}
+
+// A name in the system's spelling from a code page 932 text (a heading).
+std::string system_spelling(std::string_view cp932) {
+  std::string spelled;
+  if (!utf8_from_cp932(cp932, spelled)) return std::string(cp932);
+  return spelled;
+}
+
+// The files of each score column: named by the report's rule in the data
+// file's folder; with several columns, each column's heading follows the
+// stem (1年1組_数学.tbl.txt). The per-student file and the frequency table
+// take their own suffixes in place of the report's.
+void plan_outputs(PlannedData& data, const ClassListLayout& layout, const CommandLine& line) {
+  const sys::SystemName name{data.data.spelled};
+  const std::size_t start = sys::own_name_start(name);
+  const std::string own = name.spelled.substr(start);
+  const std::optional<std::string> report_own = report_name_for(own);
+  if (!report_own) {
+    data.fate = PlannedData::Fate::refused;
+    data.refusal = "名前にドット\".\"がないので、得点分布ファイルの名前が作れません"_sj;
+    return;
+  }
+  const std::string heading_own = *report_name_for(sys::shown_name(sys::SystemName{own}));
+  // Both end in "." and the report's suffix.
+  const std::string stem = report_own->substr(0, report_own->size() - kReportSuffix.size() - 1);
+  const std::string heading_stem = heading_own.substr(0, heading_own.size() - kReportSuffix.size() - 1);
+  const bool several = layout.score_columns.size() > 1;
+  for (std::size_t column : layout.score_columns) {
+    const std::string part = several ? file_name_part(layout.column_heading(column)) : std::string();
+    const std::string subject_stem =
+        name.spelled.substr(0, start) + stem + (several ? "_" + system_spelling(part) : std::string()) + ".";
+    PlannedOutputs outputs;
+    outputs.report = planned_name(sys::SystemName{subject_stem + std::string(kReportSuffix)});
+    outputs.report_heading_name = heading_stem + (several ? "_" + part : std::string()) + "." + std::string(kReportSuffix);
+    if (line.students) outputs.students = planned_name(sys::SystemName{subject_stem + std::string(kStudentsSuffix)});
+    if (line.frequency) outputs.frequency = planned_name(sys::SystemName{subject_stem + std::string(kFrequencySuffix)});
+    data.subjects.push_back(std::move(outputs));
+  }
+}
+
 class CommandRun {
  public:
-  CommandRun(const CommandLine& line, OutputPlan plan) : line_(line), plan_(std::move(plan)) {
+  CommandRun(const CommandLine& line, OutputPlan plan, std::vector<ClassList> lists)
+      : line_(line), plan_(std::move(plan)), lists_(std::move(lists)) {
     std::vector<std::string> cut_digits;
     for (const BandCut& cut : line_.bands) {
       cuts_.push_back(cut.value);
       cut_digits.push_back(cut.label);
     }
     band_labels_ = band_labels(cut_digits);
+    page_band_labels_ = band_labels_utf8(cut_digits);
+    for (const std::string& name : line_.band_names) band_names_.push_back(sys::shown_name(sys::SystemName{name}));
+    if (band_names_.empty()) band_names_ = band_labels_;
+    std::size_t subjects = 0;
+    for (const PlannedData& data : plan_.data) subjects = std::max(subjects, data.subjects.size());
+    pools_.resize(subjects);
+    year_.resize(plan_.data.size());
+    year_wide(subjects);
   }
 
   int run() {
     std::size_t written = 0;
-    for (const PlannedData& data : plan_.data) {
+    for (std::size_t i = 0; i < plan_.data.size(); ++i) {
+      const PlannedData& data = plan_.data[i];
       switch (data.fate) {
         case PlannedData::Fate::same_as_earlier:
           say_failed(data.data.shown, std::string("データファイル "_sj) + plan_.data[data.earlier].data.shown +
@@ -159,10 +248,12 @@ class CommandRun {
           status_ = kSomeFileFailed;
           break;
         case PlannedData::Fate::write:
-          if (do_file(data)) {
-            ++written;
-          } else {
-            status_ = kSomeFileFailed;
+          for (std::size_t subject = 0; subject < data.subjects.size(); ++subject) {
+            if (do_subject(i, subject)) {
+              ++written;
+            } else {
+              status_ = kSomeFileFailed;
+            }
           }
           break;
       }
@@ -182,44 +273,64 @@ class CommandRun {
   }
 
  private:
-  // True when the report (and the per-student file, when asked for) was written.
-  bool do_file(const PlannedData& data) {
-    // One table serves every file: a new one for each would cost more than its scores.
-    LoadedScores& loaded = loaded_;
-    loaded.clear();
-    DataRows rows;
-    if (!load(data.data, loaded, line_.students ? &rows : nullptr)) return false;
+  // Each score column's deviation values and ranks among that column's
+  // scores of every data file, when there is more than one.
+  void year_wide(std::size_t subjects) {
+    for (std::size_t subject = 0; subject < subjects; ++subject) {
+      std::vector<std::size_t> files;
+      std::vector<std::span<const float>> scores;
+      for (std::size_t i = 0; i < plan_.data.size(); ++i) {
+        if (plan_.data[i].fate != PlannedData::Fate::write || subject >= lists_[i].subjects.size()) continue;
+        files.push_back(i);
+        scores.push_back(lists_[i].subjects[subject].scores());
+      }
+      if (files.size() < 2) continue;
+      YearWideFigures figures = year_wide_figures(scores);
+      for (std::size_t f = 0; f < files.size(); ++f) {
+        year_[files[f]].resize(subjects);
+        year_[files[f]][subject].deviations = std::move(figures.deviations[f]);
+        year_[files[f]][subject].ranks = std::move(figures.ranks[f]);
+      }
+    }
+  }
 
+  // True when the report of one score column (and the files beside it) was written.
+  bool do_subject(std::size_t file, std::size_t subject) {
+    const PlannedData& data = plan_.data[file];
+    const PlannedOutputs& outputs = data.subjects[subject];
+    const ClassList& list = lists_[file];
+    const LoadedScores& loaded = list.subjects[subject];
     const std::span<const float> scores = loaded.scores();
     const Summary summary = summarize(scores);
     const std::vector<float> deviations = deviation_values(scores, summary);
     const BlockTable table(scores, deviations, summary, range_for(scores, summary));
+    warn(data, list, subject, loaded, table);
 
-    // Every file of the data file is complete under its temporary name before
+    // Every file of the column is complete under its temporary name before
     // any takes its own; then all take their names, or none does.
     std::vector<ReplacementFile> files;
     std::vector<std::string_view> kinds;  // for the message when one fails
     const auto abandon_all = [&] {
-      for (ReplacementFile& file : files) abandon_replacement(file);
+      for (ReplacementFile& replacement : files) abandon_replacement(replacement);
       return false;
     };
     files.emplace_back();
     kinds.push_back("得点分布ファイル"_sj);
-    const ReportContent content{data.report_heading_name, loaded.count, loaded.rejected, scores, summary, table};
-    if (!write_report_file(data, content, files.back())) return false;
-    if (data.students) {
+    const ReportContent content{outputs.report_heading_name, loaded.count, loaded.rejected, scores, summary, table};
+    if (!write_report_file(data, outputs, content, files.back())) return false;
+    if (outputs.students) {
       files.emplace_back();
       kinds.push_back("個人別ファイル"_sj);
-      if (!write_students_file(data, loaded, rows, summary, files.back())) {
+      if (!write_students_file(file, subject, scores, deviations, files.back())) {
         files.pop_back();
         return abandon_all();
       }
     }
-    if (data.frequency) {
+    if (outputs.frequency) {
       files.emplace_back();
       kinds.push_back("度数分布表"_sj);
       const ScoreHistogram histogram = score_histogram(scores, summary);
-      const bool written = write_piecewise(data, *data.frequency, kinds.back(), files.back(), [&](const auto& sink) {
+      const bool written = write_piecewise(data, *outputs.frequency, kinds.back(), files.back(), [&](const auto& sink) {
         return write_frequency_table(table, loaded.count, histogram, sink);
       });
       if (!written) {
@@ -237,9 +348,17 @@ class CommandRun {
 
     ClassFigures figures = class_figures(scores, loaded.rejected, cuts_);
     figures.data_file = data.data.shown;
-    figures.report_file = data.report->shown;
+    figures.report_file = outputs.report.shown;
+    figures.subject = list.layout.column_heading(list.layout.score_columns[subject]);
+    figures.outside = examinees_outside(table, loaded.count);
     std::string written = figures.report_file;
-    written += ": 受験者数 "_sj;
+    written += ": ";
+    // Which column was read, where it is not simply the first.
+    if (!line_.columns.empty() || list.layout.score_columns[subject] != 0) {
+      written += list.layout.subject_label(subject);
+      written += ", ";
+    }
+    written += "受験者数 "_sj;
     written += std::to_string(figures.examinees);
     written += ", エラー/欠席 "_sj;
     written += std::to_string(figures.rejected);
@@ -251,20 +370,40 @@ class CommandRun {
     if (!say(sys::standard_output(), written)) status_ = kSomeFileFailed;
     if (line_.html_file) {
       charts_.push_back({sys::unicode_name(sys::SystemName{data.data.spelled}),
-                         sys::unicode_name(sys::SystemName{data.report->spelled}), figures, block_chart(table),
+                         sys::unicode_name(sys::SystemName{outputs.report.spelled}), figures, block_chart(table),
                          page_frequency_rows(table, loaded.count)});
     }
-    pool_.insert(pool_.end(), scores.begin(), scores.end());
-    pool_rejected_ += loaded.rejected;
+    Pool& pool = pools_[subject];
+    pool.scores.insert(pool.scores.end(), scores.begin(), scores.end());
+    pool.rejected += loaded.rejected;
+    pool.subject = figures.subject;
     rows_.push_back(std::move(figures));
     return true;
   }
 
+  // What looks wrong with a column, one line each on standard error; no figure changes.
+  void warn(const PlannedData& data, const ClassList& list, std::size_t subject, const LoadedScores& loaded,
+            const BlockTable& table) {
+    const std::string label = list.layout.subject_label(subject);
+    const std::int64_t heading = list.heading_rejections;
+    if (looks_like_attendance_numbers(loaded.scores()))
+      say_failed(data.data.shown, label + std::string(" の値が 1, 2, 3, … と並んでいます (出席番号の列ではありませんか)"_sj));
+    if (mostly_rejected(std::int64_t{loaded.count} + loaded.rejected - heading, loaded.rejected - heading))
+      say_failed(data.data.shown, label + std::string(" の行の半分より多くが得点ではありません"_sj));
+    if (line_.range_answer) {
+      const std::int32_t outside = examinees_outside(table, loaded.count);
+      if (outside > 0)
+        say_failed(data.data.shown, label + std::string(" の受験者のうち "_sj) + std::to_string(outside) +
+                                        std::string(" 人が得点幅の外にいます (どのブロックにも入りません)"_sj));
+    }
+  }
+
   // Writes the report under a temporary name; `report` is left open for
-  // finish_replacement. False, with the temporary file gone, on a failure.
-  bool write_report_file(const PlannedData& data, const ReportContent& content, ReplacementFile& report) {
+  // the replacement. False, with the temporary file gone, on a failure.
+  bool write_report_file(const PlannedData& data, const PlannedOutputs& outputs, const ReportContent& content,
+                         ReplacementFile& report) {
     sys::Error error;
-    if (!begin_replacement(data.report->facts.target, report, error)) {
+    if (!begin_replacement(outputs.report.facts.target, report, error)) {
       say_failed(data.data.shown, std::string("得点分布ファイル"_sj) + creation_failure(error));
       return false;
     }
@@ -279,30 +418,49 @@ class CommandRun {
     return true;
   }
 
-  // The same for the per-student file.
-  bool write_students_file(const PlannedData& data, const LoadedScores& loaded, const DataRows& rows,
-                           const Summary& summary, ReplacementFile& students) {
-    const std::span<const float> scores = loaded.scores();
-    std::vector<float> deviations;
-    deviations.reserve(scores.size());
-    for (float x : scores) deviations.push_back(histogram_deviation(x, summary));
+  // The per-student file, its rows read again from the data file.
+  bool write_students_file(std::size_t file, std::size_t subject, std::span<const float> scores,
+                           std::span<const float> deviations, ReplacementFile& students) {
+    const PlannedData& data = plan_.data[file];
     const std::vector<std::int32_t> score_ranks = ranks(scores);
     std::vector<std::int32_t> bands;
     if (!cuts_.empty()) {
       bands.reserve(scores.size());
       for (float x : scores) bands.push_back(band_of(x, cuts_));
     }
-    const StudentColumns columns{scores, deviations, score_ranks, bands, band_labels_};
-    return write_piecewise(data, *data.students, "個人別ファイル"_sj, students,
-                           [&](const auto& sink) { return write_student_results(rows, columns, sink); });
+    ClassStudentFigures figures{scores, deviations, score_ranks, {}, {}, bands, {}};
+    if (!cuts_.empty()) figures.band_names = band_names_;
+    if (subject < year_[file].size()) {
+      figures.year_deviations = year_[file][subject].deviations;
+      figures.year_ranks = year_[file][subject].ranks;
+    }
+    ClassStudentsResult result = ClassStudentsResult::written;
+    std::string failure;
+    const bool written = write_piecewise(data, *data.subjects[subject].students, "個人別ファイル"_sj, students,
+                                         [&](const auto& sink) {
+                                           const bool read = read_data(data.data, [&](ByteSource& source) {
+                                             result = write_class_students(source, lists_[file].layout, subject,
+                                                                           figures, sink);
+                                           }, failure);
+                                           return read && result == ClassStudentsResult::written;
+                                         },
+                                         [&] {
+                                           if (!failure.empty()) return failure;
+                                           if (result == ClassStudentsResult::data_changed)
+                                             return std::string("データファイルが読み込んだ後で変わりました"_sj);
+                                           return std::string();
+                                         });
+    return written;
   }
 
   // Writes a file beside the report under a temporary name, from a writer
   // that hands its bytes to a sink in pieces; `file` is left open for the
-  // replacement. False, with the temporary file gone, on a failure.
+  // replacement. False, with the temporary file gone, on a failure; `why`
+  // may tell a reason of the writer's own (empty: the write's).
   template <class Writer>
   bool write_piecewise(const PlannedData& data, const PlannedName& name, std::string_view kind,
-                       ReplacementFile& file, const Writer& writer) {
+                       ReplacementFile& file, const Writer& writer,
+                       const std::function<std::string()>& why = {}) {
     sys::Error error;
     if (!begin_replacement(name.facts.target, file, error)) {
       say_failed(data.data.shown, std::string(kind) + creation_failure(error));
@@ -313,7 +471,9 @@ class CommandRun {
     };
     if (!writer(sink)) {
       abandon_replacement(file);
-      say_failed(data.data.shown, std::string(kind) + std::string("を書き出せません: "_sj) + sys::describe(error));
+      std::string reason = why ? why() : std::string();
+      if (reason.empty()) reason = sys::describe(error);
+      say_failed(data.data.shown, std::string(kind) + std::string("を書き出せません: "_sj) + reason);
       return false;
     }
     return true;
@@ -336,37 +496,6 @@ class CommandRun {
     return std::string("を作れません: "_sj) + sys::describe(error);
   }
 
-  bool load(const PlannedName& name, LoadedScores& loaded, DataRows* rows) {
-    sys::Handle handle = 0;
-    sys::Error error;
-    if (!sys::open_system_name(sys::SystemName{name.spelled}, sys::Access::read, false, handle, error)) {
-      say_failed(name.shown, open_failure(error));
-      return false;
-    }
-    HandleSource source(handle);
-    const bool full = !load_scores(source, loaded, rows);
-    sys::close_file(handle, error);
-    // A read that the system refused is no end of the data.
-    if (source.refused()) {
-      say_failed(name.shown, std::string("読めません: "_sj) + sys::describe(source.error()));
-      return false;
-    }
-    if (full) {
-      say_failed(name.shown, "得点が多すぎます (1つのファイルに9999個まで)"_sj);
-      return false;
-    }
-    return true;
-  }
-
-  static std::string open_failure(sys::Error error) {
-    switch (sys::kind_of(error)) {
-      case sys::ErrorKind::not_found: return std::string("ファイルがありません"_sj);
-      case sys::ErrorKind::permission: return std::string("読む許可がありません"_sj);
-      case sys::ErrorKind::is_directory: return std::string("フォルダです"_sj);
-      default: return std::string("開けません: "_sj) + sys::describe(error);
-    }
-  }
-
   // The range and blocks asked for, read by the dialogue's answer rules: as
   // given, or as chosen from the scores (--blocks auto).
   BlockRange range_for(std::span<const float> scores, const Summary& summary) const {
@@ -385,11 +514,20 @@ class CommandRun {
     return divide_range(range.low, range.high, blocks);
   }
 
+  bool several_subjects() const { return pools_.size() > 1; }
+
   void write_summary_table(const PlannedOption& option) {
-    ClassFigures all = class_figures(pool_, pool_rejected_, cuts_);
-    all.data_file = std::string(all_files_label());
-    rows_.push_back(std::move(all));
-    write_whole_file(option, comparison_table(rows_, band_labels_));
+    for (const Pool& pool : pools_) {
+      if (pool.subject.empty() && pool.scores.empty()) continue;
+      ClassFigures all = class_figures(pool.scores, pool.rejected, cuts_);
+      all.data_file = std::string(all_files_label());
+      all.subject = pool.subject;
+      rows_.push_back(std::move(all));
+    }
+    std::vector<std::string> headings = band_labels_;
+    if (!line_.band_names.empty()) headings = named_band_headings(band_names_, band_labels_);
+    const ComparisonColumns columns{several_subjects(), line_.range_answer.has_value()};
+    write_whole_file(option, comparison_table(rows_, headings, columns));
   }
 
   // The page of charts, replaced like a report: only once it is complete.
@@ -397,13 +535,15 @@ class CommandRun {
     ChartPageContent content;
     if (line_.title) content.title = sys::unicode_name(sys::SystemName{*line_.title});
     content.classes = std::move(charts_);
-    if (plan_.data.size() > 1) content.all = class_figures(pool_, pool_rejected_, cuts_);
+    // The overview pools the classes of one score column.
+    if (plan_.data.size() > 1 && !several_subjects())
+      content.all = class_figures(pools_[0].scores, pools_[0].rejected, cuts_);
     std::vector<std::string> cut_digits;
     for (const BandCut& cut : line_.bands) {
       content.cuts.push_back({cut.value, cut.label});
       cut_digits.push_back(cut.label);
     }
-    content.band_labels = band_labels_utf8(cut_digits);
+    content.band_labels = page_band_labels_;
     write_whole_file(option, chart_page(content));
   }
 
@@ -422,15 +562,28 @@ class CommandRun {
     status_ = kSomeFileFailed;
   }
 
+  // The scores of one score column over every written data file, for the row 全体.
+  struct Pool {
+    std::vector<float> scores;
+    std::int32_t rejected = 0;
+    std::string subject;
+  };
+  struct YearWide {
+    std::vector<float> deviations;
+    std::vector<std::int32_t> ranks;
+  };
+
   const CommandLine& line_;
   OutputPlan plan_;
+  std::vector<ClassList> lists_;  // one per data file; loaded for those to write
   std::vector<float> cuts_;  // of the grade bands, rising; none without them
   std::vector<std::string> band_labels_;
+  std::vector<std::string> page_band_labels_;
+  std::vector<std::string> band_names_;  // the per-student file's band texts: the names, or the labels
   std::vector<ClassFigures> rows_;
   std::vector<ChartClass> charts_;  // with --html: each written report's figures and chart
-  LoadedScores loaded_;
-  std::vector<float> pool_;
-  std::int32_t pool_rejected_ = 0;
+  std::vector<Pool> pools_;  // one per score column
+  std::vector<std::vector<YearWide>> year_;  // per data file, per score column; empty with one data file
   int status_ = kWritten;
 };
 
@@ -460,13 +613,27 @@ int run_command_line(std::span<const sys::SystemName> arguments) {
   std::vector<sys::SystemName> data_files;
   for (const std::string& file : line.data_files) data_files.push_back(sys::SystemName{file});
   OutputPlan plan = make_plan(line, data_files);
+  // Each data file read once as a class list (nothing is written yet); its
+  // outputs are named after what it holds, and then the plan is checked whole.
+  settle_data_files(plan);
+  const ClassListRequest request = class_list_request(line);
+  std::vector<ClassList> lists(plan.data.size());
+  for (std::size_t i = 0; i < plan.data.size(); ++i) {
+    PlannedData& data = plan.data[i];
+    if (data.fate != PlannedData::Fate::write) continue;
+    if (!load_data_file(data.data, request, lists[i], data.refusal)) {
+      data.fate = PlannedData::Fate::refused;
+      continue;
+    }
+    plan_outputs(data, lists[i].layout, line);
+  }
   if (const std::optional<std::string> fault = check_plan(plan)) {
     say(sys::standard_error(), std::string(kProgramName) + ": " + *fault);
     return kUsageError;
   }
   // Ctrl-C and the like leave no temporary file behind.
   sys::on_interruption(remove_temporary_files);
-  return CommandRun(line, std::move(plan)).run();
+  return CommandRun(line, std::move(plan), std::move(lists)).run();
 }
 
 }  // namespace sd

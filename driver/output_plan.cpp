@@ -112,8 +112,12 @@ std::optional<std::string> option_fault(const PlannedOption& option, const Outpu
 
 }  // namespace
 
-std::optional<std::string> check_plan(OutputPlan& plan) {
-  // Data files: each place done once; what cannot be read is refused now.
+namespace {
+
+// Data files: each place done once; what cannot be read as a class list (a
+// folder, a device, a FIFO that cannot be read twice) is refused. Fates
+// settled before are kept.
+Places settle(OutputPlan& plan) {
   Places data_places;
   for (std::size_t i = 0; i < plan.data.size(); ++i) {
     PlannedData& data = plan.data[i];
@@ -127,33 +131,51 @@ std::optional<std::string> check_plan(OutputPlan& plan) {
     if (data.data.facts.kind == sys::FileKind::directory) {
       data.fate = PlannedData::Fate::refused;
       data.refusal = "フォルダです"_sj;
-    } else if (data.data.facts.kind == sys::FileKind::other) {
+    } else if (data.data.facts.kind == sys::FileKind::other || data.data.facts.kind == sys::FileKind::fifo) {
       data.fate = PlannedData::Fate::refused;
       data.refusal = "通常のファイルではありません"_sj;
     }
   }
+  return data_places;
+}
+
+}  // namespace
+
+void settle_data_files(OutputPlan& plan) { settle(plan); }
+
+std::optional<std::string> check_plan(OutputPlan& plan) {
+  const Places data_places = settle(plan);
 
   // The outputs of the data files, in order: a later file that would write
   // over an earlier one's output, or over any data file, is refused.
   Places output_places;
   for (std::size_t i = 0; i < plan.data.size(); ++i) {
     PlannedData& data = plan.data[i];
-    if (data.fate != PlannedData::Fate::write || !data.report) continue;
-    const std::pair<std::optional<PlannedName>*, Holder::Kind> outputs[] = {
-        {&data.report, Holder::Kind::report},
-        {&data.students, Holder::Kind::students},
-        {&data.frequency, Holder::Kind::frequency}};
-    for (auto [output, kind] : outputs) {
-      if (!*output || data.fate != PlannedData::Fate::write) continue;
-      std::string refusal = output_refusal(**output, kind, plan, i, data_places, output_places);
-      if (!refusal.empty()) {
-        data.fate = PlannedData::Fate::refused;
-        data.refusal = std::move(refusal);
+    if (data.fate != PlannedData::Fate::write) continue;
+    Places own;  // the outputs of this file so far: its subjects must not collide either
+    for (PlannedOutputs& subject : data.subjects) {
+      const std::pair<const PlannedName*, Holder::Kind> outputs[] = {
+          {&subject.report, Holder::Kind::report},
+          {subject.students ? &*subject.students : nullptr, Holder::Kind::students},
+          {subject.frequency ? &*subject.frequency : nullptr, Holder::Kind::frequency}};
+      for (auto [output, kind] : outputs) {
+        if (output == nullptr || data.fate != PlannedData::Fate::write) continue;
+        std::string refusal = output_refusal(*output, kind, plan, i, data_places, output_places);
+        if (refusal.empty() && own.find(output->facts) != nullptr)
+          refusal = joined({output_text(kind), " "_sj, output->shown, " が同じデータファイルのほかの科目と同じなので、書き出しません"_sj});
+        if (!refusal.empty()) {
+          data.fate = PlannedData::Fate::refused;
+          data.refusal = std::move(refusal);
+        }
+        own.add(output->facts, {kind, i});
       }
     }
     if (data.fate != PlannedData::Fate::write) continue;
-    for (auto [output, kind] : outputs)
-      if (*output) output_places.add((*output)->facts, {kind, i});
+    for (const PlannedOutputs& subject : data.subjects) {
+      output_places.add(subject.report.facts, {Holder::Kind::report, i});
+      if (subject.students) output_places.add(subject.students->facts, {Holder::Kind::students, i});
+      if (subject.frequency) output_places.add(subject.frequency->facts, {Holder::Kind::frequency, i});
+    }
   }
 
   // Files named by options: any collision stops the whole run.

@@ -23,12 +23,17 @@ struct PlannedName {
   sys::NameFacts facts;
 };
 
+// The files written for one score column of a data file.
+struct PlannedOutputs {
+  PlannedName report;
+  std::optional<PlannedName> students;   // with --students
+  std::optional<PlannedName> frequency;  // with --frequency
+  std::string report_heading_name;       // the report's own name for its heading, code page 932
+};
+
 struct PlannedData {
   PlannedName data;
-  std::optional<PlannedName> report;    // none when the name has no dot
-  std::optional<PlannedName> students;  // with --students
-  std::optional<PlannedName> frequency; // with --frequency
-  std::string report_heading_name;      // the report's own name for its heading, code page 932
+  std::vector<PlannedOutputs> subjects;  // one per score column read; none for a file refused
 
   enum class Fate { write, same_as_earlier, refused };
   Fate fate = Fate::write;
@@ -48,6 +53,10 @@ struct OutputPlan {
   std::vector<PlannedData> data;  // in the order given
   std::vector<PlannedOption> options;
 };
+
+// Settles the fate of each data file alone: one named again is done once,
+// one that is no regular file is refused.
+void settle_data_files(OutputPlan& plan);
 
 // Checks the plan and settles each data file's fate. A file named by an
 // option that collides with a data file, with another output, or with an

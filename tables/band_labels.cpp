@@ -30,4 +30,10 @@ std::vector<std::string> band_labels_utf8(std::span<const std::string> cut_digit
   return labels_with(cut_digits, "未満", "以上");
 }
 
+std::vector<std::string> named_band_headings(std::span<const std::string> names, std::span<const std::string> labels) {
+  std::vector<std::string> headings;
+  for (std::size_t i = 0; i < names.size() && i < labels.size(); ++i) headings.push_back(names[i] + " (" + labels[i] + ")");
+  return headings;
+}
+
 }  // namespace sd

@@ -14,4 +14,8 @@ std::vector<std::string> band_labels(std::span<const std::string> cut_digits);
 // The same labels in UTF-8, for the chart page.
 std::vector<std::string> band_labels_utf8(std::span<const std::string> cut_digits);
 
+// The headings of the band columns when the bands have names: "name (label)"
+// for each band, as "1 (30未満)". `names` and `labels` are as many.
+std::vector<std::string> named_band_headings(std::span<const std::string> names, std::span<const std::string> labels);
+
 }  // namespace sd

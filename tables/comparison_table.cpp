@@ -2,6 +2,7 @@
 
 #include <span>
 #include <string_view>
+#include <utility>
 
 #include "stats/grade_bands.h"
 #include "textio/cp932.h"
@@ -74,9 +75,19 @@ std::vector<std::string> band_cells(const ClassFigures& row) {
   return cells;
 }
 
-std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<const std::string> band_labels) {
+std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<const std::string> band_labels,
+                             ComparisonColumns columns) {
+  // Where the added columns stand: 科目 after the data file, 範囲外 after
+  // エラー/欠席 (the 4th heading), counted before 科目 is put in.
+  constexpr std::size_t kSubjectAt = 1;
+  constexpr std::size_t kOutsideAt = 4;
+  auto add_columns = [&](std::vector<std::string>& cells, std::string subject, std::string outside) {
+    if (columns.outside) cells.insert(cells.begin() + kOutsideAt, std::move(outside));
+    if (columns.subject) cells.insert(cells.begin() + kSubjectAt, std::move(subject));
+  };
   std::string out;
   std::vector<std::string> cells(std::begin(kHeadings), std::end(kHeadings));
+  add_columns(cells, std::string("科目"_sj), std::string("範囲外"_sj));
   cells.insert(cells.end(), band_labels.begin(), band_labels.end());
   for (const std::string& label : band_labels) cells.push_back(label + "(%)");
   append_row(out, cells);
@@ -84,6 +95,7 @@ std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<co
     cells = {row.data_file, row.report_file};
     const std::vector<std::string> figures = figure_cells(row);
     cells.insert(cells.end(), figures.begin(), figures.end());
+    add_columns(cells, row.subject, std::to_string(row.outside));
     const std::vector<std::string> bands = band_cells(row);
     cells.insert(cells.end(), bands.begin(), bands.end());
     append_row(out, cells);

@@ -24,6 +24,15 @@ struct ClassFigures {
   Summary summary;
   std::optional<Quartiles> quartiles;  // none when no score is a number
   std::vector<std::int32_t> band_counts;  // one for each grade band; empty without bands
+  std::string subject;         // the score column's heading, code page 932; with ComparisonColumns::subject
+  std::int32_t outside = 0;    // examinees in no block of the range; with ComparisonColumns::outside
+};
+
+// Columns a run adds to the table: 科目 (after the data file) when it reads
+// several score columns, 範囲外 (after エラー/欠席) when it was given a range.
+struct ComparisonColumns {
+  bool subject = false;
+  bool outside = false;
 };
 
 // The figures of the scores of one file, or of a pool of files; `cuts` are
@@ -33,7 +42,8 @@ ClassFigures class_figures(std::span<const float> scores, std::int32_t rejected,
 // The whole table: a heading row, then the rows in order. The last row is the
 // one for all files; its first cell is its label. With grade bands, each row
 // ends with the count of each band, then its share of the examinees.
-std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<const std::string> band_labels = {});
+std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<const std::string> band_labels = {},
+                             ComparisonColumns columns = {});
 
 // A row's figures as the table gives them, from the examinees to the third
 // quartile: the report's digits, empty quartiles when no score is a number.

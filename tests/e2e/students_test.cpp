@@ -41,28 +41,27 @@ TEST_F(Students, OneRowForEachScoreAndRejectedLine) {
   const Case cases[] = {
       // Line 5 is blank; 60 lies on a cut point and belongs to the band it opens.
       {"ties, a heading and absences, CR LF", heading_and_absences("\r\n"), {"--bands", "45,60,75"},
-       kHeadingWithBands + S("1\tエラー/欠席\t\t\t\r\n"
-                             "2\t80\t60.00\t1\t75以上\r\n"
+       kHeadingWithBands + S("2\t80\t60.00\t1\t75以上\r\n"
                              "3\t40\t40.00\t4\t45未満\r\n"
-                             "4\tエラー/欠席\t\t\t\r\n"
+                             "4\t欠席\t\t\t\r\n"
                              "6\t60\t50.00\t3\t60以上75未満\r\n"
                              "7\t80\t60.00\t1\t75以上\r\n"
                              "8\t40\t40.00\t4\t45未満\r\n"_sj)},
       {"the same with LF", heading_and_absences("\n"), {},
-       kHeading + S("1\tエラー/欠席\t\t\r\n"
-                    "2\t80\t60.00\t1\r\n"
+       kHeading + S("2\t80\t60.00\t1\r\n"
                     "3\t40\t40.00\t4\r\n"
-                    "4\tエラー/欠席\t\t\r\n"
+                    "4\t欠席\t\t\r\n"
                     "6\t60\t50.00\t3\r\n"
                     "7\t80\t60.00\t1\r\n"
                     "8\t40\t40.00\t4\r\n"_sj)},
       // Mean 20, sd 10; no LF after the last line.
       {"blank lines between scores", "\n10\n\n\n20\n \n30", {},
        kHeading + "2\t10\t40.00\t3\r\n5\t20\t50.00\t2\r\n7\t30\t60.00\t1\r\n"},
-      // Mean 60 (59.6 + 60.4 is 120 in single precision): both round to 60,
-      // whose deviation value the histogram shows, 50.
-      {"the histogram's deviation value", "59.6\n60.4\n", {},
-       kHeading + "1\t59.6\t50.00\t2\r\n2\t60.4\t50.00\t1\r\n"},
+      // Mean 60 (59.6 + 60.4 is 120 in single precision), sd 0.5657: each
+      // score's own deviation value, (x - 60) x 10 / 0.5657 + 50, as a
+      // spreadsheet gives it, not that of the rounded score 60 (50).
+      {"each score's own deviation value", "59.6\n60.4\n", {},
+       kHeading + "1\t59.6\t42.93\t2\r\n2\t60.4\t57.07\t1\r\n"},
       // The sum is NaN, so every deviation value is; a NaN has no rank and
       // no band, the infinity is the highest.
       {"a NaN and an infinite score", "70\nnan\ninf\n30\n", {"--bands", "50"},
@@ -73,7 +72,8 @@ TEST_F(Students, OneRowForEachScoreAndRejectedLine) {
       // The sample sd of one score is 0 / 0.
       {"one score", "72.5\n", {}, kHeading + "1\t72.5\tNaN\t1\r\n"},
       {"all scores equal", "50\n50\n50\n", {}, kHeading + "1\t50\tNaN\t1\r\n2\t50\tNaN\t1\r\n3\t50\tNaN\t1\r\n"},
-      {"no score", S("欠席\n"_sj), {"--bands", "62.5"}, kHeadingWithBands + S("1\tエラー/欠席\t\t\t\r\n"_sj)},
+      // A first line that is no number is the heading, and no student.
+      {"no score", S("欠席\n"_sj), {"--bands", "62.5"}, kHeadingWithBands},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,7 +177,8 @@ TEST_F(Students, RefusedWriteFailsTheDataFile) {
   o.file_size_limit = 8192;
   RunResult r = box.run(o);
   EXPECT_TRUE(r.exited && r.status == 1) << describe_end(r);
-  EXPECT_EQ(r.err.rfind(S("score-dist: a.csv: 個人別ファイルを書き出せません: "_sj), 0), 0u) << readable(r.err);
+  // After the warning that most rows hold no score.
+  EXPECT_NE(r.err.find(S("\nscore-dist: a.csv: 個人別ファイルを書き出せません: "_sj)), std::string::npos) << readable(r.err);
   EXPECT_BYTES("", r.out);
   EXPECT_EQ(box.names(), (std::vector<std::string>{"a.csv", "a.tbl.txt"}));
   EXPECT_BYTES("an older report\r\n", box.read_file("a.tbl.txt"));

@@ -31,11 +31,13 @@ PlannedData data(const std::string& spelled, const std::string& place, std::uint
                  const std::string& report_place, bool students = false, Kind report_kind = Kind::none) {
   PlannedData d;
   d.data = name(spelled, place, Kind::regular, identity);
-  d.report = name(report_place, report_place, report_kind, report_kind == Kind::none ? 0 : identity + 1000);
+  PlannedOutputs outputs;
+  outputs.report = name(report_place, report_place, report_kind, report_kind == Kind::none ? 0 : identity + 1000);
   if (students) {
     const std::string stem = report_place.substr(0, report_place.size() - 7);
-    d.students = name(stem + "kojin.txt", stem + "kojin.txt");
+    outputs.students = name(stem + "kojin.txt", stem + "kojin.txt");
   }
+  d.subjects.push_back(std::move(outputs));
   return d;
 }
 
