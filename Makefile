@@ -52,13 +52,15 @@ screenshot: deps
 
 # The Windows build (MinGW-w64, cmake/mingw-w64-x86_64.cmake): score-dist.exe.
 windows: deps
+	./tools/build-xlsxwriter-mingw.sh $(WIN_BUILD)/xlsxwriter
 	cmake -S . -B $(WIN_BUILD) $(CMAKE_GEN) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The end-to-end tests against score-dist.exe under Wine (see README, Windows).
 test-windows: windows
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DSD_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/score-dist.exe
-	cmake --build $(BUILD) -j $(JOBS) --target e2e_tests_wine
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target workbook_sample
+	cmake --build $(BUILD) -j $(JOBS) --target e2e_tests_wine workbook_sample
 	# Wine itself now and then fails to start a program (status 1, no output):
 	# such a test gets up to two more tries; a real failure fails all three.
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L wine --repeat until-pass:3

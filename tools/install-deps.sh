@@ -3,6 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev)
+packages+=(libxlsxwriter-dev)  # the workbook (workbook/)
 packages+=(clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
 # The Windows build and its tests: MinGW-w64 and Wine (without the desktop
 # pieces Wine recommends); dpkg-dev and file for the Debian package.
@@ -10,9 +11,14 @@ lean_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev f
 # The chart page's browser test: headless Chromium, and a Japanese font
 # without which every Japanese character renders as an empty box.
 lean_packages+=(chromium fonts-ipafont-gothic)
+# The workbook for Windows: zlib for MinGW-w64 (libxlsxwriter is built from
+# Debian's source package by tools/build-xlsxwriter-mingw.sh). The workbook's
+# tests: openpyxl, LibreOffice Calc without a desktop, and pdftoppm to turn
+# its PDF into pictures.
+lean_packages+=(libz-mingw-w64-dev python3-openpyxl libreoffice-calc-nogui poppler-utils)
 # --core: only what building and running the program needs.
 if [ "${1:-}" = "--core" ]; then
-  packages=(cmake ninja-build g++ libgtest-dev)
+  packages=(cmake ninja-build g++ libgtest-dev libxlsxwriter-dev)
   lean_packages=()
 fi
 

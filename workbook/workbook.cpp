@@ -19,6 +19,8 @@ namespace {
 // gives the same bytes.
 constexpr time_t kDocumentTime = 946684800;
 
+constexpr uint8_t kPaperA4 = 9;
+
 constexpr lxw_color_t kBarFill = 0x4472C4;
 constexpr lxw_color_t kBarBorder = 0x1F3864;
 
@@ -182,9 +184,15 @@ class WorkbookWriter {
       check(worksheet_set_column(sheet, column, column, std::max(width, kNarrowestColumn), nullptr), "a column width");
   }
 
+  // A sheet printed across the width of a landscape page, so that its table
+  // and the chart beside it stay together.
   lxw_worksheet* add_sheet(const std::string& name) {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook_, kept(name));
     check_made(sheet, "a sheet");
+    if (sheet == nullptr) return nullptr;
+    worksheet_set_landscape(sheet);
+    worksheet_set_paper(sheet, kPaperA4);
+    worksheet_fit_to_pages(sheet, 1, 0);
     return sheet;
   }
 
@@ -212,10 +220,12 @@ class WorkbookWriter {
     // all classes below them.
     check(worksheet_autofilter(sheet, 0, 0, last_class_row, static_cast<lxw_col_t>(columns - 1)), "the filter");
     set_widths(sheet);
-    if (!overview.classes.empty()) insert_overview_chart(sheet, name, last_class_row, static_cast<lxw_col_t>(columns + 1));
+    // The chart below the table, where it is printed with it however many
+    // band columns the table has.
+    if (!overview.classes.empty()) insert_overview_chart(sheet, name, last_class_row, last_class_row + 3);
   }
 
-  void insert_overview_chart(lxw_worksheet* sheet, const std::string& name, lxw_row_t last_row, lxw_col_t at_column) {
+  void insert_overview_chart(lxw_worksheet* sheet, const std::string& name, lxw_row_t last_row, lxw_row_t at_row) {
     const WorkbookOverview& overview = content_.overview;
     const bool bands = !overview.band_share_columns.empty();
     lxw_chart* chart = workbook_add_chart(workbook_, bands ? LXW_CHART_BAR_STACKED_PERCENT : LXW_CHART_COLUMN);
@@ -249,8 +259,9 @@ class WorkbookWriter {
     chart_axis_set_name(chart->x_axis, kept(heading(overview.name_column)));
     lxw_chart_options options{};
     // Taller for many classes, so that each keeps a readable bar.
+    options.x_scale = 1.5;
     options.y_scale = std::max(1.0, static_cast<double>(last_row) / 12.0);
-    check(worksheet_insert_chart_opt(sheet, 1, at_column, chart, &options), "the overview chart");
+    check(worksheet_insert_chart_opt(sheet, at_row, 0, chart, &options), "the overview chart");
   }
 
   void write_class(const WorkbookClass& data, const std::string& name) {
