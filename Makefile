@@ -44,11 +44,15 @@ test-normal: deps
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
 
 # The README's picture of the chart page of the example classes, rendered by
-# the headless Chromium of the browser test (docs/chart-page.png).
+# the headless Chromium of the browser test (docs/chart-page.png), and of a
+# class sheet of the workbook (docs/workbook.png).
 screenshot: deps
 	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target score-dist
 	python3 tools/page_screenshot.py $(BUILD)/score-dist examples docs/chart-page.png
+	# A class sheet of the workbook with its chart, as LibreOffice Calc prints it.
+	cmake --build $(BUILD) -j $(JOBS) --target workbook_sample
+	/usr/bin/python3 tools/workbook_screenshot.py $(BUILD)/tests/workbook_sample examples docs/workbook.png
 
 # The Windows build (MinGW-w64, cmake/mingw-w64-x86_64.cmake): score-dist.exe.
 windows: deps
