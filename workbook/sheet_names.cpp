@@ -21,8 +21,9 @@ bool is_forbidden(std::string_view sequence) {
   return c < 0x20 || c == 0x7F || std::string_view("[]:*?/\\").find(sequence[0]) != std::string_view::npos;
 }
 
-// The characters of `text` (valid UTF-8) cut to at most `limit` code units.
-std::string cut_to(std::string_view text, std::size_t limit) {
+}  // namespace
+
+std::string cut_to_units(std::string_view text, std::size_t limit) {
   std::string out;
   std::size_t units = 0;
   while (!text.empty()) {
@@ -36,15 +37,12 @@ std::string cut_to(std::string_view text, std::size_t limit) {
   return out;
 }
 
-// Folds ASCII letters, as the spreadsheet compares names without case.
-std::string folded(std::string_view name) {
+std::string folded_name(std::string_view name) {
   std::string out(name);
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
 }
-
-}  // namespace
 
 std::string sheet_name(std::string_view stem) {
   const std::string text = valid_utf8(stem);
@@ -56,7 +54,7 @@ std::string sheet_name(std::string_view stem) {
     cleaned += is_forbidden(sequence) ? kReplacement : sequence;
     rest.remove_prefix(length);
   }
-  std::string name = cut_to(cleaned, kSheetNameLimit);
+  std::string name = cut_to_units(cleaned, kSheetNameLimit);
   if (name.empty()) return std::string(kReplacement);
   if (name.front() == '\'') name.front() = '_';
   if (name.back() == '\'') name.back() = '_';
@@ -66,17 +64,17 @@ std::string sheet_name(std::string_view stem) {
 std::vector<std::string> unique_sheet_names(const std::vector<std::string>& stems,
                                             const std::vector<std::string>& taken) {
   std::set<std::string> used;
-  for (const std::string& name : taken) used.insert(folded(name));
+  for (const std::string& name : taken) used.insert(folded_name(name));
   std::vector<std::string> names;
   for (const std::string& stem : stems) {
     const std::string base = sheet_name(stem);
     std::string name = base;
-    for (int n = 2; used.count(folded(name)) > 0; ++n) {
+    for (int n = 2; used.count(folded_name(name)) > 0; ++n) {
       const std::string suffix = " (" + std::to_string(n) + ")";
-      std::string cut = cut_to(base, kSheetNameLimit - suffix.size());
+      std::string cut = cut_to_units(base, kSheetNameLimit - suffix.size());
       name = cut + suffix;
     }
-    used.insert(folded(name));
+    used.insert(folded_name(name));
     names.push_back(name);
   }
   return names;

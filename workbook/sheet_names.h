@@ -12,6 +12,13 @@ namespace sd {
 // Basic Multilingual Plane counts twice, as the spreadsheet counts it).
 inline constexpr std::size_t kSheetNameLimit = 31;
 
+// The characters of `text` (well-formed UTF-8) that fit in `limit` UTF-16
+// code units, cut at a character's end.
+std::string cut_to_units(std::string_view text, std::size_t limit);
+
+// Folds ASCII letters, as the spreadsheet compares names without case.
+std::string folded_name(std::string_view name);
+
 // `stem` (any bytes, read as UTF-8) as a sheet name: bytes that do not
 // decode as U+FFFD, control characters and []:*?/\ as '_', an apostrophe at
 // either end as '_', cut to the limit at a character's end; "_" when empty.

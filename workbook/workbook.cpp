@@ -24,13 +24,17 @@ constexpr uint8_t kPaperA4 = 9;
 constexpr lxw_color_t kBarFill = 0x4472C4;
 constexpr lxw_color_t kBarBorder = 0x1F3864;
 
+// The longest text of a cell, and of a table's heading, in UTF-16 code units.
+constexpr std::size_t kLongestCellText = 32767;
+constexpr std::size_t kLongestHeading = 255;
+
 // Column widths, in the spreadsheet's character units.
 constexpr double kNarrowestColumn = 8.0;
 constexpr double kWidestColumn = 40.0;
 
 // `text` (any bytes) as text that XML holds: well-formed UTF-8 with each
 // control character but tab and line feed, and each noncharacter that XML
-// forbids, as U+FFFD.
+// forbids, as U+FFFD; cut to the longest text a cell holds.
 std::string sheet_text(std::string_view bytes) {
   const std::string text = valid_utf8(bytes);
   std::string out;
@@ -44,7 +48,7 @@ std::string sheet_text(std::string_view bytes) {
     out += control || nonchar ? std::string_view("\xEF\xBF\xBD") : sequence;
     rest.remove_prefix(length);
   }
-  return out;
+  return out.size() > kLongestCellText ? cut_to_units(out, kLongestCellText) : out;
 }
 
 // The width a text takes in a column: wide (East Asian) characters count twice.
@@ -328,11 +332,13 @@ class WorkbookWriter {
     std::vector<std::string> headings;
     std::map<std::string, int> seen;
     for (std::size_t c = 0; c < columns; ++c) {
-      std::string heading = c < students.headings.size() ? sheet_text(students.headings[c]) : std::string();
+      std::string heading =
+          c < students.headings.size() ? cut_to_units(sheet_text(students.headings[c]), kLongestHeading - 8) : "";
       if (heading.empty()) heading = "列" + std::to_string(c + 1);
+      // Headings differ without regard to case, as the spreadsheet compares them.
       std::string unique = heading;
-      for (int n = 2; seen.count(unique) > 0; ++n) unique = heading + std::to_string(n);
-      seen.emplace(unique, 0);
+      for (int n = 2; seen.count(folded_name(unique)) > 0; ++n) unique = heading + std::to_string(n);
+      seen.emplace(folded_name(unique), 0);
       headings.push_back(unique);
     }
     column_options_.emplace_back(columns);
