@@ -31,7 +31,9 @@ apt_options=(-o "Dir::Etc::SourceList=$work/sources.list" -o "Dir::Etc::SourcePa
              -o "APT::Sandbox::User=root")
 apt-get "${apt_options[@]}" -qq update
 (cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only "libxlsxwriter=$version")
-(cd "$work" && dpkg-source --no-check -x "libxlsxwriter_${version#*:}.dsc" tree >/dev/null)
+# apt has checked the files against Debian's signed index; dpkg-source checks
+# their sums (and says that it has no keyring for the signature of the .dsc).
+(cd "$work" && dpkg-source -x "libxlsxwriter_${version#*:}.dsc" tree >/dev/null)
 
 # The C99 printf of MinGW-w64, not the system's: numbers are written with
 # the digits and exponents that glibc writes.
