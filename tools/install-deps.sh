@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev)
 packages+=(libxlsxwriter-dev)  # the workbook (workbook/)
 packages+=(clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
+packages+=(zlib1g-dev libexpat1-dev)  # the workbook's fuzz target reads the zip file and its XML back
 # The Windows build and its tests: MinGW-w64 and Wine (without the desktop
 # pieces Wine recommends); dpkg-dev and file for the Debian package.
 lean_packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine64 dpkg-dev file)
