@@ -66,15 +66,10 @@ double display_width(std::string_view text) {
 // to (kept until the workbook is closed) and the first error met.
 class WorkbookWriter {
  public:
-  WorkbookWriter(const WorkbookContent& content, const std::string& path) : content_(content) {
-    // The library's temporary files go beside the workbook, where the caller
-    // may write, not into a system folder that may refuse them.
-    const std::size_t slash = path.find_last_of("/\\");
-    tmpdir_ = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
-    lxw_workbook_options options{};
-    options.tmpdir = tmpdir_.data();
-    workbook_ = workbook_new_opt(path.c_str(), &options);
-  }
+  // The library keeps the parts in temporary files of the system's temporary
+  // folder, removed as they are closed (on POSIX systems, unlinked at once).
+  WorkbookWriter(const WorkbookContent& content, const std::string& path)
+      : content_(content), workbook_(workbook_new(path.c_str())) {}
   WorkbookWriter(const WorkbookWriter&) = delete;
   WorkbookWriter& operator=(const WorkbookWriter&) = delete;
   ~WorkbookWriter() {
@@ -368,7 +363,6 @@ class WorkbookWriter {
   }
 
   const WorkbookContent& content_;
-  std::string tmpdir_;
   lxw_workbook* workbook_ = nullptr;
   lxw_doc_properties properties_{};
   std::deque<std::string> texts_;
