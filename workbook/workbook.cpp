@@ -246,16 +246,19 @@ class WorkbookWriter {
     const auto heading = [&](std::size_t column) -> std::string {
       return column < overview.headings.size() ? overview.headings[column] : std::string();
     };
+    // In a bar chart the library's x axis is the horizontal one, of the
+    // values; the classes go down the vertical y axis.
     if (bands) {
       chart_title_set_name(chart, kept("評価帯の割合"));
-      chart_axis_set_reverse(chart->x_axis);  // the first class at the top, as in the table
+      chart_axis_set_reverse(chart->y_axis);  // the first class at the top, as in the table
+      chart_axis_set_name(chart->y_axis, kept(heading(overview.name_column)));
       chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
     } else {
       chart_title_set_name(chart, kept(heading(overview.mean_column)));
+      chart_axis_set_name(chart->x_axis, kept(heading(overview.name_column)));
       chart_axis_set_name(chart->y_axis, kept(heading(overview.mean_column)));
       chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
     }
-    chart_axis_set_name(chart->x_axis, kept(heading(overview.name_column)));
     lxw_chart_options options{};
     // Taller for many classes, so that each keeps a readable bar.
     options.x_scale = 1.5;

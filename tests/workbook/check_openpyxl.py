@@ -94,6 +94,7 @@ def read_charts(path):
                         "labels": ser.find(C + "dLbls/" + C + "showVal") is not None,
                     })
                 bar = root.find(".//" + C + "barChart")
+                orientation = root.find(".//" + C + "catAx/" + C + "scaling/" + C + "orientation")
                 titles = ["".join(t.text or "" for t in title.iter(A + "t")) for title in root.iter(C + "title")]
                 charts.append({
                     "part": name,
@@ -102,6 +103,7 @@ def read_charts(path):
                     "grouping": bar.find(C + "grouping").get("val") if bar is not None else None,
                     "gap": bar.find(C + "gapWidth").get("val") if bar is not None and bar.find(C + "gapWidth") is not None else None,
                     "titles": titles,
+                    "category_order": orientation.get("val") if orientation is not None else None,
                 })
     return charts
 
@@ -144,6 +146,8 @@ def main():
         if shares:
             expect((chart["direction"], chart["grouping"]) == ("bar", "percentStacked"),
                    "band chart is %s %s" % (chart["direction"], chart["grouping"]))
+            # The first class at the top, as in the table.
+            expect(chart["category_order"] == "maxMin", "band chart's classes in %s order" % chart["category_order"])
         else:
             expect((chart["direction"], chart["grouping"]) == ("col", "clustered"),
                    "mean chart is %s %s" % (chart["direction"], chart["grouping"]))
