@@ -53,21 +53,27 @@ test-normal: deps
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
 
 # The README's picture of the chart page of the example classes, rendered by
-# the headless Chromium of the browser test (docs/chart-page.png).
+# the headless Chromium of the browser test (docs/chart-page.png), and of a
+# class sheet of the workbook (docs/workbook.png).
 screenshot: deps
 	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target score-dist
 	python3 tools/page_screenshot.py $(BUILD)/score-dist examples docs/chart-page.png
+	# A class sheet of the workbook with its chart, as LibreOffice Calc prints it.
+	cmake --build $(BUILD) -j $(JOBS) --target workbook_sample
+	/usr/bin/python3 tools/workbook_screenshot.py $(BUILD)/tests/workbook_sample examples docs/workbook.png
 
 # The Windows build (MinGW-w64, cmake/mingw-w64-x86_64.cmake): score-dist.exe.
 windows: deps
+	./tools/build-xlsxwriter-mingw.sh $(WIN_BUILD)/xlsxwriter
 	cmake -S . -B $(WIN_BUILD) $(call cmake_gen,$(WIN_BUILD)) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release $(WERROR)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The end-to-end tests against score-dist.exe under Wine (see README, Windows).
 test-windows: windows
 	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=ON $(WERROR) -DSD_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/score-dist.exe
-	cmake --build $(BUILD) -j $(JOBS) --target e2e_tests_wine
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target workbook_sample
+	cmake --build $(BUILD) -j $(JOBS) --target e2e_tests_wine workbook_sample
 	# Wine itself now and then fails to start a program (status 1, no output):
 	# such a test gets up to two more tries; a real failure fails all three.
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L wine --repeat until-pass:3

@@ -11,10 +11,10 @@ build=$1
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(read_value scan_numbers write_record whole_run chart_page class_list)
+[ ${#targets[@]} -eq 0 ] && targets=(read_value scan_numbers write_record whole_run chart_page class_list workbook)
 here=$(cd "$(dirname "$0")" && pwd)
 
-declare -A max_len=([read_value]=4096 [scan_numbers]=80 [write_record]=4096 [whole_run]=24576 [chart_page]=4096 [class_list]=4096)
+declare -A max_len=([read_value]=4096 [scan_numbers]=80 [write_record]=4096 [whole_run]=24576 [chart_page]=4096 [class_list]=4096 [workbook]=4096)
 
 status=0
 for t in "${targets[@]}"; do

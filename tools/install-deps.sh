@@ -3,7 +3,9 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev)
+packages+=(libxlsxwriter-dev)  # the workbook (workbook/)
 packages+=(clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
+packages+=(zlib1g-dev libexpat1-dev)  # the workbook's fuzz target reads the zip file and its XML back
 # The Windows build and its tests: MinGW-w64 and Wine (without the desktop
 # pieces Wine recommends); dpkg-dev and file for the Debian package, lintian
 # to check it, man-db to read its manual pages.
@@ -14,13 +16,18 @@ lean_packages+=(tmux)
 # without which every Japanese character renders as an empty box (IPA, and
 # Noto CJK as LibreOffice and most desktops install it: the test takes either).
 lean_packages+=(chromium fonts-ipafont-gothic fonts-noto-cjk)
+# The workbook for Windows: zlib for MinGW-w64 (libxlsxwriter is built from
+# Debian's source package by tools/build-xlsxwriter-mingw.sh). The workbook's
+# tests: openpyxl, LibreOffice Calc without a desktop, and pdftoppm to turn
+# its PDF into pictures.
+lean_packages+=(libz-mingw-w64-dev python3-openpyxl libreoffice-calc-nogui poppler-utils)
 # --core: only what building and running the program needs (make run);
 # --build: that and the test framework, for building everything (make build).
 if [ "${1:-}" = "--core" ]; then
-  packages=(cmake ninja-build g++)
+  packages=(cmake ninja-build g++ libxlsxwriter-dev)
   lean_packages=()
 elif [ "${1:-}" = "--build" ]; then
-  packages=(cmake ninja-build g++ libgtest-dev python3)
+  packages=(cmake ninja-build g++ libgtest-dev python3 libxlsxwriter-dev)
   lean_packages=()
 fi
 

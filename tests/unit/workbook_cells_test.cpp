@@ -1,0 +1,103 @@
+// The workbook's cells and sheet names: numbers as their digits say, with
+// formats that show those digits; names that a spreadsheet accepts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tables/band_labels.h"
+#include "workbook/cell_number.h"
+#include "workbook/program_text.h"
+#include "workbook/sheet_names.h"
+#include "workbook/workbook_figures.h"
+
+namespace sd {
+namespace {
+
+TEST(CellNumber, ValueIsTheDoubleOfTheDigitsAndTheFormatShowsThem) {
+  struct Case {
+    const char* digits;
+    double value;
+    const char* format;
+  };
+  const Case cases[] = {
+      {"63.66", 63.66, "0.00"}, {"0.13", 0.13, "0.00"}, {"95.0", 95.0, "0.0"},   {"40", 40.0, "0"},
+      {"-0.5", -0.5, "0.0"},    {"1e+20", 1e20, "General"}, {"62.5", 62.5, "0.0"}, {"0.125", 0.125, "0.000"},
+  };
+  for (const Case& c : cases) {
+    const std::optional<CellNumber> number = cell_number(c.digits);
+    ASSERT_TRUE(number.has_value()) << c.digits;
+    EXPECT_EQ(number->value, c.value) << c.digits;
+    EXPECT_EQ(number->format, c.format) << c.digits;
+  }
+}
+
+TEST(CellNumber, TextThatIsNoFiniteNumberStaysText) {
+  for (const char* text : {"NaN", "Inf", "-Inf", "", "-", ".", "1,5", " 1", "1 ", "0x10", "inf", "nan", "1e", "1e999", "+1"})
+    EXPECT_FALSE(cell_number(text).has_value()) << text;
+}
+
+TEST(SheetNames, CleanedAndCutAtCharacters) {
+  struct Case {
+    std::string stem;
+    std::string name;
+  };
+  const std::vector<Case> cases = {
+      {"1組", "1組"},
+      {"a[b]c:d*e?f/g\\h", "a_b_c_d_e_f_g_h"},
+      {"'quoted'", "_quoted_"},
+      {"it's", "it's"},
+      {"", "_"},
+      {"tab\there", "tab_here"},
+      {"bad\xFFutf8", "bad\xEF\xBF\xBDutf8"},
+      {std::string(40, 'x'), std::string(31, 'x')},
+      // Thirty-one characters of three bytes each, not thirty-one bytes.
+      {"あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほまみむ", "あいうえおかきくけこさしすせそたちつてとなにぬねのはひふへほま"},
+      // A character outside the Basic Multilingual Plane counts twice.
+      {std::string(30, 'x') + "\xF0\x9F\x98\x80", std::string(30, 'x')},
+  };
+  for (const Case& c : cases) EXPECT_EQ(sheet_name(c.stem), c.name) << c.stem;
+}
+
+TEST(SheetNames, MadeUniqueIgnoringCaseAndTheTakenNames) {
+  const std::vector<std::string> names =
+      unique_sheet_names({"Class", "CLASS", "class", "一覧", std::string(31, 'y'), std::string(35, 'y')}, {"一覧"});
+  const std::vector<std::string> expected = {"Class",  "CLASS (2)", "class (3)", "一覧 (2)", std::string(31, 'y'),
+                                             std::string(27, 'y') + " (2)"};
+  EXPECT_EQ(names, expected);
+}
+
+TEST(ProgramText, CodePage932TextsReadBackAsUtf8) {
+  const std::vector<std::string> labels = band_labels(std::vector<std::string>{"30", "45"});
+  const std::vector<std::string> utf8 = band_labels_utf8(std::vector<std::string>{"30", "45"});
+  ASSERT_EQ(labels.size(), utf8.size());
+  for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(program_text_utf8(labels[i]), utf8[i]);
+  EXPECT_EQ(program_text_utf8("\xB1\xB2"), "\xEF\xBD\xB1\xEF\xBD\xB2");  // half-width katakana, one byte each
+  EXPECT_EQ(program_text_utf8("\x81"), "\xEF\xBF\xBD");  // a lead byte cut off
+}
+
+TEST(WorkbookFigures, OverviewColumnsFollowTheComparisonTable) {
+  const std::vector<std::string> cuts = {"40", "60"};
+  const WorkbookOverview overview = overview_layout(band_labels(cuts));
+  ASSERT_GT(overview.headings.size(), overview.mean_column);
+  EXPECT_EQ(overview.headings[0], "データファイル");
+  EXPECT_EQ(overview.headings[overview.mean_column], "平均点");
+  std::vector<std::string> shares;
+  for (std::size_t c : overview.band_share_columns) shares.push_back(overview.headings[c]);
+  EXPECT_EQ(shares, (std::vector<std::string>{"40未満(%)", "40以上60未満(%)", "60以上(%)"}));
+
+  const std::vector<float> scores = {50.0f, 61.5f, 77.25f};
+  const ClassFigures figures = class_figures(scores, 1);
+  const WorkbookRow row = overview_row(figures, "1組.csv", "1組.tbl.txt");
+  ASSERT_EQ(row.size(), overview_layout({}).headings.size());
+  EXPECT_EQ(row[overview.mean_column].text, "62.92");
+  EXPECT_TRUE(row[overview.mean_column].number);
+  EXPECT_FALSE(row[0].number);
+  const std::vector<WorkbookFigure> summary = summary_figures(figures);
+  ASSERT_FALSE(summary.empty());
+  EXPECT_EQ(summary[0].label, "受験者数");
+  EXPECT_EQ(summary[0].value.text, "3");
+}
+
+}  // namespace
+}  // namespace sd

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds libxlsxwriter for the Windows build (MinGW-w64), statically, from
+# Debian's source package of the very version that Linux builds link, so
+# that both write the same workbook:
+#
+#   tools/build-xlsxwriter-mingw.sh PREFIX
+#
+# leaves PREFIX/include and PREFIX/lib/libxlsxwriter.a (make windows passes
+# build-win/xlsxwriter, where CMake looks by default). apt fetches the source
+# through a private source list and state folder under PREFIX, so nothing of
+# the system's own apt configuration changes; dpkg-source applies Debian's
+# patches. Nothing is done when that version is built already.
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: $0 PREFIX" >&2; exit 2; }
+root=$(cd "$(dirname "$0")/.." && pwd)
+prefix=$(realpath -m "$1")
+version=$(dpkg-query -W -f='${source:Version}' libxlsxwriter-dev)
+stamp="$prefix/built-$version"
+[ -f "$stamp" ] && exit 0
+
+work="$prefix/source"
+rm -rf "$work" "$prefix/include" "$prefix/lib"
+mkdir -p "$work/apt/lists/partial" "$work/apt/archives/partial" "$work/sources.list.d"
+. /etc/os-release
+for suite in "$VERSION_CODENAME" "$VERSION_CODENAME-updates"; do
+  echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian $suite main"
+done >"$work/sources.list"
+apt_options=(-o "Dir::Etc::SourceList=$work/sources.list" -o "Dir::Etc::SourceParts=$work/sources.list.d"
+             -o "Dir::State=$work/apt" -o "Dir::Cache=$work/apt" -o "Dir::State::status=/var/lib/dpkg/status"
+             -o "APT::Sandbox::User=root")
+apt-get "${apt_options[@]}" -qq update
+(cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only "libxlsxwriter=$version")
+# apt has checked the files against Debian's signed index; dpkg-source checks
+# their sums (and says that it has no keyring for the signature of the .dsc).
+(cd "$work" && dpkg-source -x "libxlsxwriter_${version#*:}.dsc" tree >/dev/null)
+
+# The C99 printf of MinGW-w64, not the system's: numbers are written with
+# the digits and exponents that glibc writes.
+zlib="/usr/x86_64-w64-mingw32/lib/libz.a"
+cmake -S "$work/tree" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DCMAKE_C_FLAGS="-D__USE_MINGW_ANSI_STDIO=1" -DZLIB_LIBRARY="$zlib" \
+  -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include >/dev/null
+cmake --build "$work/build" -j "$(nproc)" >/dev/null
+cmake --install "$work/build" >/dev/null
+touch "$stamp"
+echo "libxlsxwriter $version for Windows: $prefix/lib/libxlsxwriter.a"
