@@ -13,7 +13,7 @@ namespace sd {
 
 namespace {
 
-enum class Option { range, blocks, summary, students, bands, band_names, column, id_columns, html, help, version, title, frequency };
+enum class Option { range, blocks, summary, students, bands, band_names, column, id_columns, html, xlsx, help, version, title, frequency };
 
 struct OptionSpelling {
   std::string_view short_name;  // empty when there is none
@@ -26,7 +26,7 @@ constexpr OptionSpelling kOptions[] = {
     {"-r", "--range", true, Option::range},       {"-b", "--blocks", true, Option::blocks},
     {"", "--summary", true, Option::summary},     {"", "--students", false, Option::students},
     {"", "--bands", true, Option::bands},         {"", "--band-names", true, Option::band_names},
-    {"", "--column", true, Option::column},       {"", "--id-columns", true, Option::id_columns},         {"", "--html", true, Option::html},
+    {"", "--xlsx", true, Option::xlsx},           {"", "--column", true, Option::column},       {"", "--id-columns", true, Option::id_columns},         {"", "--html", true, Option::html},
     {"-h", "--help", false, Option::help},        {"", "--version", false, Option::version},
     {"", "--title", true, Option::title},         {"", "--frequency", false, Option::frequency},
 };
@@ -170,6 +170,12 @@ bool apply(const OptionSpelling& spelling, std::string_view value, CommandLine& 
     case Option::frequency: line.frequency = true; return true;
     case Option::summary: return take_file_name(line.summary_file, value, spelling.long_name, error);
     case Option::html: return take_file_name(line.html_file, value, spelling.long_name, error);
+    case Option::xlsx: {
+      std::string lower(value.substr(value.size() >= 5 ? value.size() - 5 : 0));
+      std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+      if (!value.empty() && lower != ".xlsx") return fail(error, UsageProblem::xlsx_name_not_xlsx, value);
+      return take_file_name(line.xlsx_file, value, spelling.long_name, error);
+    }
     case Option::students: line.students = true; return true;
     case Option::bands: return parse_bands(value, line.bands, error);
     case Option::band_names:
@@ -260,6 +266,7 @@ std::string_view usage_text() {
          "                              省略すると見出しが「点数」か「得点」の列、なければ1列目\n"
          "      --id-columns 番号,...   受験者ごとのファイルに載せる列 (省略すると得点の列より前の列)\n"
          "      --html ファイル         HTML 形式のファイルも書き出す\n"
+         "      --xlsx ファイル.xlsx    Excel のブック (表とグラフ) も書き出す\n"
          "      --title 題名            HTML ファイルの題名 (省略すると 得点分布)\n"
          "  -h, --help                  この説明を表示する\n"
          "      --version               バージョンを表示する\n"
@@ -287,6 +294,7 @@ std::string_view usage_problem_text(UsageProblem problem) {
     case UsageProblem::blocks_not_a_count: return "-b の分割数は 3 から 100000 までの整数で指定します"_sj;
     case UsageProblem::range_not_two_numbers: return "-r の得点幅は 0,100 のように最小値と最大値の2つの数で指定します"_sj;
     case UsageProblem::range_not_rising: return "-r の得点幅は最小値を最大値より小さくします"_sj;
+    case UsageProblem::xlsx_name_not_xlsx: return "--xlsx のファイル名は .xlsx で終わるようにします"_sj;
     case UsageProblem::column_not_valid: return "--column の列は 1 から 16384 までの番号か、見出しの文字で指定します"_sj;
     case UsageProblem::id_column_not_valid: return "--id-columns の列は 1 から 16384 までの番号で指定します"_sj;
     case UsageProblem::band_names_not_matching:

@@ -37,6 +37,7 @@ struct CommandLine {
   bool auto_blocks = false;  // --blocks auto: the range and blocks chosen from each file's scores
   std::optional<std::string> summary_file;
   std::optional<std::string> html_file;
+  std::optional<std::string> xlsx_file;  // --xlsx: a name that ends in .xlsx
   bool students = false;
   // --column: the score columns, by number or by heading text (as given, in
   // the system's spelling); none: the one heading 点数 or 得点, else the first.
@@ -67,6 +68,7 @@ enum class UsageProblem {
   range_not_two_numbers,
   range_not_rising,      // -r with LOW not below HIGH
   range_with_auto_blocks,
+  xlsx_name_not_xlsx,     // --xlsx with a name that does not end in .xlsx
   column_not_valid,       // --column with an empty item or a number out of range
   id_column_not_valid,    // --id-columns with other than column numbers
   band_names_not_matching,  // --band-names without --bands, or not one name per band  // --range with --blocks auto

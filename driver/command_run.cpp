@@ -38,6 +38,10 @@
 #include "textio/replacement_file.h"
 #include "textio/table_digits.h"
 #include "textio/visible_name.h"
+#include "workbook/tsv_table.h"
+#include "workbook/workbook.h"
+#include "workbook/workbook_figures.h"
+#include "workbook/workbook_mark.h"
 
 namespace sd {
 
@@ -76,16 +80,15 @@ PlannedName planned_name(const sys::SystemName& name) {
 // wrote it; none when it cannot be read. A file that another program holds
 // open without sharing cannot be told, nor replaced: its replacement is then
 // refused as held, which says more than a guess.
-std::optional<std::string> first_bytes(const std::string& name) {
-  constexpr std::size_t kLooked = 4096;
-  std::string bytes(kLooked, '\0');
+std::optional<std::string> first_bytes(const std::string& name, std::size_t looked) {
+  std::string bytes(looked, '\0');
   sys::Handle handle = 0;
   sys::Error error;
   if (!sys::open_system_name(sys::SystemName{name}, sys::Access::read, false, handle, error))
     return sys::kind_of(error) == sys::ErrorKind::in_use ? std::optional<std::string>(std::string()) : std::nullopt;
   std::size_t taken = 0;
-  while (taken < kLooked) {
-    const long n = sys::read_bytes(handle, bytes.data() + taken, kLooked - taken, error);
+  while (taken < looked) {
+    const long n = sys::read_bytes(handle, bytes.data() + taken, looked - taken, error);
     if (n <= 0) break;
     taken += static_cast<std::size_t>(n);
   }
@@ -94,11 +97,16 @@ std::optional<std::string> first_bytes(const std::string& name) {
   return bytes;
 }
 
+// A table and a page tell themselves by their first kilobytes; a workbook
+// needs its directory, at the end of the file.
+constexpr std::size_t kLookedForText = 4096;
+constexpr std::size_t kLookedForWorkbook = std::size_t{64} << 20;
+
 PlannedOption planned_option(std::string_view option, std::string_view what, const std::string& name,
-                             bool (*written_by_program)(std::string_view)) {
+                             bool (*written_by_program)(std::string_view), std::size_t looked = kLookedForText) {
   PlannedOption planned{std::string(option), std::string(what), planned_name(sys::SystemName{name}), false};
   if (planned.file.facts.kind == sys::FileKind::regular) {
-    const std::optional<std::string> start = first_bytes(planned.file.facts.target);
+    const std::optional<std::string> start = first_bytes(planned.file.facts.target, looked);
     // An empty file holds nothing to lose; one that cannot be read is not known to be ours.
     planned.written_by_program = start && (start->empty() || written_by_program(*start));
   }
@@ -116,6 +124,9 @@ OutputPlan make_plan(const CommandLine& line, std::span<const sys::SystemName> d
     plan.options.push_back(planned_option("--summary", "集計表"_sj, *line.summary_file, is_comparison_table));
   if (line.html_file)
     plan.options.push_back(planned_option("--html", "HTML ファイル"_sj, *line.html_file, is_chart_page));
+  if (line.xlsx_file)
+    plan.options.push_back(
+        planned_option("--xlsx", "ワークブック"_sj, *line.xlsx_file, is_program_workbook, kLookedForWorkbook));
   return plan;
 }
 
@@ -265,14 +276,111 @@ class CommandRun {
                                           std::string("は書き出しません"_sj));
       return kSomeFileFailed;
     }
+    add_pool_rows();
     for (const PlannedOption& option : plan_.options) {
       if (option.option == "--summary") write_summary_table(option);
       if (option.option == "--html") write_chart_page(option);
+      if (option.option == "--xlsx") write_workbook_file(option);
     }
     return status_;
   }
 
  private:
+  // The sheet of one class: its summary, its frequency table and histogram
+  // as the frequency table file gives them, and its per-student table as the
+  // per-student file gives it.
+  WorkbookClass class_sheet(std::size_t file, std::size_t subject, const ClassFigures& figures,
+                            const BlockTable& table, const LoadedScores& loaded, std::span<const float> scores,
+                            std::span<const float> deviations) {
+    const PlannedOutputs& outputs = plan_.data[file].subjects[subject];
+    WorkbookClass sheet;
+    const sys::SystemName report{outputs.report.spelled};
+    sheet.name = sys::unicode_name(sys::SystemName{report.spelled.substr(sys::own_name_start(report))});
+    sheet.name.resize(sheet.name.size() - kReportSuffix.size() - 1);  // without ".tbl.txt"
+    sheet.summary = summary_figures(figures);
+    std::string bytes;
+    const auto append = [&](std::string_view piece) {
+      bytes += piece;
+      return true;
+    };
+    write_frequency_table(table, loaded.count, score_histogram(scores, summarize(scores)), append);
+    std::vector<WorkbookTable> tables = tsv_tables(bytes, [](std::string_view heading) { return heading != "階級"; });
+    if (tables.size() == 2) {
+      sheet.frequency = std::move(tables[0]);
+      sheet.score_histogram = std::move(tables[1]);
+    }
+    if (outputs.students) {
+      bytes.clear();
+      std::string failure;
+      ClassStudentsResult result = ClassStudentsResult::refused;
+      with_student_figures(file, subject, scores, deviations, [&](const ClassStudentFigures& student_figures) {
+        read_data(plan_.data[file].data, [&](ByteSource& source) {
+          result = write_class_students(source, lists_[file].layout, subject, student_figures, append);
+        }, failure);
+      });
+      tables = tsv_tables(bytes, [](std::string_view heading) {
+        return heading == "行" || heading == "得点" || heading == "偏差値" || heading == "順位" ||
+               heading == "学年偏差値" || heading == "学年順位";
+      });
+      if (result == ClassStudentsResult::written && tables.size() == 1) sheet.students = std::move(tables[0]);
+    }
+    return sheet;
+  }
+
+  // The workbook: the comparison table on its first sheet, as the table
+  // file gives it (names decoded as the chart page decodes them), and a
+  // sheet for each class.
+  void write_workbook_file(const PlannedOption& option) {
+    WorkbookContent content;
+    std::vector<WorkbookTable> tables = tsv_tables(summary_table_bytes(), [](std::string_view heading) {
+      return heading != "データファイル" && heading != "科目" && heading != "得点分布ファイル";
+    });
+    if (tables.size() == 1) {
+      WorkbookOverview& overview = content.overview;
+      overview.headings = tables[0].headings;
+      for (std::size_t column = 0; column < overview.headings.size(); ++column) {
+        if (overview.headings[column] == "平均点") overview.mean_column = column;
+        if (overview.headings[column].ends_with("(%)")) overview.band_share_columns.push_back(column);
+      }
+      const std::size_t report_column = several_subjects() ? 2 : 1;
+      for (std::size_t row = 0; row < tables[0].rows.size(); ++row) {
+        WorkbookRow cells = std::move(tables[0].rows[row]);
+        if (row < row_names_.size()) {
+          cells[0].text = row_names_[row].first;
+          cells[report_column].text = row_names_[row].second;
+        }
+        // One row for all classes stands apart, in bold; with several
+        // columns there is one for each, among the classes.
+        if (row >= row_names_.size() && !several_subjects()) {
+          overview.all = std::move(cells);
+        } else {
+          overview.classes.push_back(std::move(cells));
+        }
+      }
+    }
+    content.classes = std::move(sheets_);
+    ReplacementFile file;
+    sys::Error error;
+    std::string message;
+    if (!begin_replacement(option.file.facts.target, file, error)) {
+      const bool refused = sys::kind_of(error) == sys::ErrorKind::permission;
+      say_failed(option.file.shown, option.what + (refused ? creation_failure(error)
+                                                           : std::string("を書き出せません: "_sj) + sys::describe(error)));
+      status_ = kSomeFileFailed;
+      return;
+    }
+    if (!write_workbook(content, file.temporary, message)) {
+      abandon_replacement(file);
+      say_failed(option.file.shown, option.what + std::string("を書き出せません: "_sj) + message);
+      status_ = kSomeFileFailed;
+      return;
+    }
+    if (!finish_replacement(file, error)) {
+      say_failed(option.file.shown, option.what + std::string("を書き出せません: "_sj) + sys::describe(error));
+      status_ = kSomeFileFailed;
+    }
+  }
+
   // Each score column's deviation values and ranks among that column's
   // scores of every data file, when there is more than one.
   void year_wide(std::size_t subjects) {
@@ -373,6 +481,11 @@ class CommandRun {
                          sys::unicode_name(sys::SystemName{outputs.report.spelled}), figures, block_chart(table),
                          page_frequency_rows(table, loaded.count)});
     }
+    if (line_.xlsx_file) {
+      sheets_.push_back(class_sheet(file, subject, figures, table, loaded, scores, deviations));
+      row_names_.push_back({sys::unicode_name(sys::SystemName{data.data.spelled}),
+                            sys::unicode_name(sys::SystemName{outputs.report.spelled})});
+    }
     Pool& pool = pools_[subject];
     pool.scores.insert(pool.scores.end(), scores.begin(), scores.end());
     pool.rejected += loaded.rejected;
@@ -418,10 +531,10 @@ class CommandRun {
     return true;
   }
 
-  // The per-student file, its rows read again from the data file.
-  bool write_students_file(std::size_t file, std::size_t subject, std::span<const float> scores,
-                           std::span<const float> deviations, ReplacementFile& students) {
-    const PlannedData& data = plan_.data[file];
+  // The figures of a per-student file, handed to `use`.
+  void with_student_figures(std::size_t file, std::size_t subject, std::span<const float> scores,
+                            std::span<const float> deviations,
+                            const std::function<void(const ClassStudentFigures&)>& use) const {
     const std::vector<std::int32_t> score_ranks = ranks(scores);
     std::vector<std::int32_t> bands;
     if (!cuts_.empty()) {
@@ -434,22 +547,31 @@ class CommandRun {
       figures.year_deviations = year_[file][subject].deviations;
       figures.year_ranks = year_[file][subject].ranks;
     }
-    ClassStudentsResult result = ClassStudentsResult::written;
-    std::string failure;
-    const bool written = write_piecewise(data, *data.subjects[subject].students, "個人別ファイル"_sj, students,
-                                         [&](const auto& sink) {
-                                           const bool read = read_data(data.data, [&](ByteSource& source) {
-                                             result = write_class_students(source, lists_[file].layout, subject,
-                                                                           figures, sink);
-                                           }, failure);
-                                           return read && result == ClassStudentsResult::written;
-                                         },
-                                         [&] {
-                                           if (!failure.empty()) return failure;
-                                           if (result == ClassStudentsResult::data_changed)
-                                             return std::string("データファイルが読み込んだ後で変わりました"_sj);
-                                           return std::string();
-                                         });
+    use(figures);
+  }
+
+  // The per-student file, its rows read again from the data file.
+  bool write_students_file(std::size_t file, std::size_t subject, std::span<const float> scores,
+                           std::span<const float> deviations, ReplacementFile& students) {
+    const PlannedData& data = plan_.data[file];
+    bool written = false;
+    with_student_figures(file, subject, scores, deviations, [&](const ClassStudentFigures& figures) {
+      ClassStudentsResult result = ClassStudentsResult::written;
+      std::string failure;
+      written = write_piecewise(data, *data.subjects[subject].students, "個人別ファイル"_sj, students,
+                                [&](const auto& sink) {
+                                  const bool read = read_data(data.data, [&](ByteSource& source) {
+                                    result = write_class_students(source, lists_[file].layout, subject, figures, sink);
+                                  }, failure);
+                                  return read && result == ClassStudentsResult::written;
+                                },
+                                [&] {
+                                  if (!failure.empty()) return failure;
+                                  if (result == ClassStudentsResult::data_changed)
+                                    return std::string("データファイルが読み込んだ後で変わりました"_sj);
+                                  return std::string();
+                                });
+    });
     return written;
   }
 
@@ -516,7 +638,8 @@ class CommandRun {
 
   bool several_subjects() const { return pools_.size() > 1; }
 
-  void write_summary_table(const PlannedOption& option) {
+  // The rows 全体, one for each score column, after the classes.
+  void add_pool_rows() {
     for (const Pool& pool : pools_) {
       if (pool.subject.empty() && pool.scores.empty()) continue;
       ClassFigures all = class_figures(pool.scores, pool.rejected, cuts_);
@@ -524,11 +647,16 @@ class CommandRun {
       all.subject = pool.subject;
       rows_.push_back(std::move(all));
     }
+  }
+
+  std::string summary_table_bytes() const {
     std::vector<std::string> headings = band_labels_;
     if (!line_.band_names.empty()) headings = named_band_headings(band_names_, band_labels_);
     const ComparisonColumns columns{several_subjects(), line_.range_answer.has_value()};
-    write_whole_file(option, comparison_table(rows_, headings, columns));
+    return comparison_table(rows_, headings, columns);
   }
+
+  void write_summary_table(const PlannedOption& option) { write_whole_file(option, summary_table_bytes()); }
 
   // The page of charts, replaced like a report: only once it is complete.
   void write_chart_page(const PlannedOption& option) {
@@ -584,6 +712,8 @@ class CommandRun {
   std::vector<ChartClass> charts_;  // with --html: each written report's figures and chart
   std::vector<Pool> pools_;  // one per score column
   std::vector<std::vector<YearWide>> year_;  // per data file, per score column; empty with one data file
+  std::vector<WorkbookClass> sheets_;  // with --xlsx: each written report's sheet
+  std::vector<std::pair<std::string, std::string>> row_names_;  // with --xlsx: each row's names in UTF-8
   int status_ = kWritten;
 };
 

@@ -24,10 +24,10 @@ lean_packages+=(libz-mingw-w64-dev python3-openpyxl libreoffice-calc-nogui poppl
 # --core: only what building and running the program needs (make run);
 # --build: that and the test framework, for building everything (make build).
 if [ "${1:-}" = "--core" ]; then
-  packages=(cmake ninja-build g++ libxlsxwriter-dev)
+  packages=(cmake ninja-build g++ libxlsxwriter-dev zlib1g-dev)
   lean_packages=()
 elif [ "${1:-}" = "--build" ]; then
-  packages=(cmake ninja-build g++ libgtest-dev python3 libxlsxwriter-dev)
+  packages=(cmake ninja-build g++ libgtest-dev python3 libxlsxwriter-dev zlib1g-dev)
   lean_packages=()
 fi
 

@@ -18,6 +18,8 @@ namespace {
 // A fixed document time (2000-01-01 00:00:00 UTC), so that the same content
 // gives the same bytes.
 constexpr time_t kDocumentTime = 946684800;
+constexpr const char* kMarkProperty = "generator";
+constexpr const char* kMarkValue = "score-dist";
 
 constexpr uint8_t kPaperA4 = 9;
 
@@ -123,6 +125,8 @@ class WorkbookWriter {
     properties_.title = kept("得点分布");
     properties_.created = kDocumentTime;
     check(workbook_set_properties(workbook_, &properties_), "the document properties");
+    // The mark by which a later run knows the file for one of this program's.
+    check(workbook_set_custom_property_string(workbook_, kMarkProperty, kMarkValue), "the program's mark");
   }
 
   // One format for each number format and weight, made once.
