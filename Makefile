@@ -18,6 +18,9 @@ cmake_gen = -G "$(or $(shell sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' $(1)/CMake
 # Every build the tests use treats warnings as errors; make run and make build
 # do not, so that a newer compiler's new warning does not stop a user.
 WERROR     := -DSD_WERROR=ON
+# The test builds keep their compiled files in ccache, so that a second run
+# (and the next CI run on the same machine) compiles only what changed.
+LAUNCHER   := $(if $(shell command -v ccache),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 
 .PHONY: all build build-program run test test-normal test-sanitize test-windows test-package package-check windows package bench fuzz deps clean screenshot
 
@@ -48,7 +51,7 @@ test:
 	@MAKE="$(MAKE)" BUILD=$(BUILD) SAN_BUILD=$(SAN_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) ./tools/test-stages.sh
 
 test-normal: deps
-	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=ON $(WERROR)
+	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=ON $(WERROR) $(LAUNCHER)
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -LE wine
 
@@ -66,12 +69,12 @@ screenshot: deps
 # The Windows build (MinGW-w64, cmake/mingw-w64-x86_64.cmake): score-dist.exe.
 windows: deps
 	./tools/build-xlsxwriter-mingw.sh $(WIN_BUILD)/xlsxwriter
-	cmake -S . -B $(WIN_BUILD) $(call cmake_gen,$(WIN_BUILD)) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release $(WERROR)
+	cmake -S . -B $(WIN_BUILD) $(call cmake_gen,$(WIN_BUILD)) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release $(WERROR) $(LAUNCHER)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
 # The end-to-end tests against score-dist.exe under Wine (see README, Windows).
 test-windows: windows
-	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=ON $(WERROR) -DSD_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/score-dist.exe
+	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=ON $(WERROR) $(LAUNCHER) -DSD_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/score-dist.exe
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target workbook_sample
 	cmake --build $(BUILD) -j $(JOBS) --target e2e_tests_wine workbook_sample
 	# Wine itself now and then fails to start a program (status 1, no output):
@@ -80,7 +83,7 @@ test-windows: windows
 
 # The Debian package (in $(PKG_BUILD)) and the zip file for Windows (in $(WIN_BUILD)).
 package: windows
-	cmake -S . -B $(PKG_BUILD) $(call cmake_gen,$(PKG_BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=OFF $(WERROR)
+	cmake -S . -B $(PKG_BUILD) $(call cmake_gen,$(PKG_BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=OFF $(WERROR) $(LAUNCHER)
 	cmake --build $(PKG_BUILD) -j $(JOBS)
 	rm -f $(PKG_BUILD)/score-dist_*.deb $(WIN_BUILD)/score-dist-*-windows-x64.zip
 	cd $(PKG_BUILD) && cpack -G DEB
@@ -98,13 +101,13 @@ package-check: package
 	@echo "Packages: $$(ls $(PKG_BUILD)/score-dist_*.deb $(WIN_BUILD)/score-dist-*-windows-x64.zip)"
 
 test-sanitize: deps
-	cmake -S . -B $(SAN_BUILD) $(call cmake_gen,$(SAN_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSD_SANITIZE=ON $(WERROR)
+	cmake -S . -B $(SAN_BUILD) $(call cmake_gen,$(SAN_BUILD)) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSD_SANITIZE=ON $(WERROR) $(LAUNCHER)
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
 # Fuzz targets (libFuzzer, clang, sanitizers), each run for FUZZ_SECONDS (see README, Fuzzing).
 fuzz: deps
-	cmake -S fuzz -B $(FUZZ_BUILD) $(call cmake_gen,$(FUZZ_BUILD)) -DCMAKE_CXX_COMPILER=clang++
+	cmake -S fuzz -B $(FUZZ_BUILD) $(call cmake_gen,$(FUZZ_BUILD)) -DCMAKE_CXX_COMPILER=clang++ $(LAUNCHER)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 

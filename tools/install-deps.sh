@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev)
+packages=(cmake ninja-build g++ libgtest-dev libbenchmark-dev ccache)
 packages+=(libxlsxwriter-dev)  # the workbook (workbook/)
 packages+=(clang libclang-rt-dev)  # the fuzz targets: clang with libFuzzer and the sanitizer runtimes
 packages+=(zlib1g-dev libexpat1-dev)  # the workbook's fuzz target reads the zip file and its XML back
