@@ -459,6 +459,7 @@ class CommandRun {
     figures.report_file = outputs.report.shown;
     figures.subject = list.layout.column_heading(list.layout.score_columns[subject]);
     figures.outside = examinees_outside(table, loaded.count);
+    figures.range = ClassFigures::Range{table.range().low, table.range().high, table.range().blocks};
     std::string written = figures.report_file;
     written += ": ";
     // Which column was read, where it is not simply the first.
@@ -474,6 +475,15 @@ class CommandRun {
     written += fixed_digits(summary.mean, kMeanSdDecimals);
     written += ", 標準偏差 "_sj;
     written += fixed_digits(summary.sd, kMeanSdDecimals);
+    // What --blocks auto chose.
+    if (line_.auto_blocks) {
+      written += ", 最小値 "_sj;
+      written += shortest_plain_digits(figures.range->low);
+      written += ", 最大値 "_sj;
+      written += shortest_plain_digits(figures.range->high);
+      written += ", 分割数 "_sj;
+      written += std::to_string(figures.range->blocks);
+    }
     // A line the console refuses leaves the run short of what it promised.
     if (!say(sys::standard_output(), written)) status_ = kSomeFileFailed;
     if (line_.html_file) {
@@ -489,6 +499,7 @@ class CommandRun {
     Pool& pool = pools_[subject];
     pool.scores.insert(pool.scores.end(), scores.begin(), scores.end());
     pool.rejected += loaded.rejected;
+    pool.outside += figures.outside;
     pool.subject = figures.subject;
     rows_.push_back(std::move(figures));
     return true;
@@ -645,6 +656,7 @@ class CommandRun {
       ClassFigures all = class_figures(pool.scores, pool.rejected, cuts_);
       all.data_file = std::string(all_files_label());
       all.subject = pool.subject;
+      all.outside = pool.outside;
       rows_.push_back(std::move(all));
     }
   }
@@ -652,7 +664,11 @@ class CommandRun {
   std::string summary_table_bytes() const {
     std::vector<std::string> headings = band_labels_;
     if (!line_.band_names.empty()) headings = named_band_headings(band_names_, band_labels_);
-    const ComparisonColumns columns{several_subjects(), line_.range_answer.has_value()};
+    // The range and blocks have columns of their own where the files' differ.
+    bool ranges_differ = false;
+    for (const ClassFigures& row : rows_)
+      if (row.range && rows_.front().range && !(*row.range == *rows_.front().range)) ranges_differ = true;
+    const ComparisonColumns columns{several_subjects(), line_.range_answer.has_value(), ranges_differ};
     return comparison_table(rows_, headings, columns);
   }
 
@@ -694,6 +710,7 @@ class CommandRun {
   struct Pool {
     std::vector<float> scores;
     std::int32_t rejected = 0;
+    std::int32_t outside = 0;
     std::string subject;
   };
   struct YearWide {

@@ -198,6 +198,12 @@ void append_class(std::string& out, const ChartClass& c, const std::vector<Chart
   out += "</tr></tbody>\n</table>\n";
   out += block_chart_svg(c.chart, c.figures.summary, cuts);
   out += "\n";
+  // Examinees that no bar holds are said, never silently missing.
+  if (c.figures.outside > 0) {
+    out += "<p class=\"outside\">範囲外: ";
+    out += std::to_string(c.figures.outside);
+    out += " 人 (得点幅の外か、数でない得点で、どのブロックにも入りません)</p>\n";
+  }
   append_frequency_table(out, c.frequency_rows);
   out += "</section>\n";
 }

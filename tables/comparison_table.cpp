@@ -87,6 +87,7 @@ std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<co
   };
   std::string out;
   std::vector<std::string> cells(std::begin(kHeadings), std::end(kHeadings));
+  if (columns.range) cells.insert(cells.end(), {std::string("最小値"_sj), std::string("最大値"_sj), std::string("分割数"_sj)});
   add_columns(cells, std::string("科目"_sj), std::string("範囲外"_sj));
   cells.insert(cells.end(), band_labels.begin(), band_labels.end());
   for (const std::string& label : band_labels) cells.push_back(label + "(%)");
@@ -95,6 +96,12 @@ std::string comparison_table(const std::vector<ClassFigures>& rows, std::span<co
     cells = {row.data_file, row.report_file};
     const std::vector<std::string> figures = figure_cells(row);
     cells.insert(cells.end(), figures.begin(), figures.end());
+    if (columns.range && row.range) {
+      cells.insert(cells.end(), {shortest_plain_digits(row.range->low), shortest_plain_digits(row.range->high),
+                                 std::to_string(row.range->blocks)});
+    } else if (columns.range) {
+      cells.insert(cells.end(), 3, std::string());
+    }
     add_columns(cells, row.subject, std::to_string(row.outside));
     const std::vector<std::string> bands = band_cells(row);
     cells.insert(cells.end(), bands.begin(), bands.end());

@@ -26,6 +26,15 @@ struct ClassFigures {
   std::vector<std::int32_t> band_counts;  // one for each grade band; empty without bands
   std::string subject;         // the score column's heading, code page 932; with ComparisonColumns::subject
   std::int32_t outside = 0;    // examinees in no block of the range; with ComparisonColumns::outside
+  // The range and the number of blocks of the report; none in a row for all
+  // files. With ComparisonColumns::range.
+  struct Range {
+    float low = 0.0f;
+    float high = 0.0f;
+    std::int32_t blocks = 0;
+    bool operator==(const Range&) const = default;
+  };
+  std::optional<Range> range;
 };
 
 // Columns a run adds to the table: 科目 (after the data file) when it reads
@@ -33,6 +42,7 @@ struct ClassFigures {
 struct ComparisonColumns {
   bool subject = false;
   bool outside = false;
+  bool range = false;  // 最小値, 最大値, 分割数 after the quartiles: when the files' differ
 };
 
 // The figures of the scores of one file, or of a pool of files; `cuts` are

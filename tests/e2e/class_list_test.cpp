@@ -52,11 +52,12 @@ TEST_F(ClassList, TheScoreColumnIsFoundInAnyEncodingAndTheReportIsTheDialogues) 
     const char* what;
     std::string bytes;
   };
-  std::string lf = kListUtf8;
-  for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.replace(at, 2, "\n");
+  std::string lf;
+  for (const char c : kListUtf8)
+    if (c != '\r') lf += c;
   const Case cases[] = {
       {"code page 932, CR LF", cp932(kListUtf8)},
-      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + kListUtf8},
+      {"UTF-8 with a byte-order mark", std::string("\xEF\xBB\xBF").append(kListUtf8)},
       {"UTF-8 without one", kListUtf8},
       {"UTF-8, LF", lf},
   };

@@ -233,5 +233,28 @@ TEST_F(Frequency, FolderInItsPlaceFailsTheDataFile) {
   EXPECT_TRUE(std::filesystem::is_empty(box.path("a.dosu.txt")));
 }
 
+// What --blocks auto chose is said on the console and in the table (its
+// columns appear because the files' ranges differ). The example class: 40
+// scores from 36 to 95; Sturges gives 7 classes (more than the
+// Freedman-Diaconis rule's 5), the nice width at least 59 / 7 is 10, so the
+// range is 30 to 100. Without the option every file has 0 to 100 and 10
+// blocks, and the table has no such columns.
+TEST_F(Frequency, ChosenBlocksAreSaid) {
+  Sandbox box;
+  box.write_file("score.csv", kScore);
+  box.write_file("b.csv", "10\n20\n30\n40\n50\n");
+  RunResult r = run_args(box, {"--blocks", "auto", "--summary", "y.txt", "score.csv", "b.csv"});
+  ASSERT_TRUE(r.exited && r.status == 0) << describe_end(r) << readable(r.err);
+  EXPECT_NE(r.out.find(S("score.tbl.txt: 受験者数 40, エラー/欠席 3, 平均点 63.66, 標準偏差 15.16, 最小値 30, 最大値 100, 分割数 7\n"_sj)),
+            std::string::npos) << readable(r.out);
+  const std::string table = box.read_file("y.txt");
+  EXPECT_NE(table.find(S("\t第3四分位\t最小値\t最大値\t分割数\r\n"_sj)), std::string::npos) << readable(table);
+  EXPECT_NE(table.find("\t74.48\t30\t100\t7\r\n"), std::string::npos) << readable(table);
+
+  r = run_args(box, {"--summary", "y.txt", "score.csv", "b.csv"});
+  ASSERT_TRUE(r.exited && r.status == 0) << describe_end(r) << readable(r.err);
+  EXPECT_EQ(box.read_file("y.txt").find(S("最小値"_sj)), std::string::npos);
+}
+
 }  // namespace
 }  // namespace e2e
