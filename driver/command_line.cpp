@@ -238,7 +238,7 @@ bool parse_command_line(std::span<const std::string_view> arguments, CommandLine
     if (line.request != CommandLine::Request::run) return true;
   }
   if (line.data_files.empty()) return fail(error, UsageProblem::no_data_file, "");
-  if (!line.bands.empty() && !line.summary_file && !line.students)
+  if (!line.bands.empty() && !line.summary_file && !line.students && !line.xlsx_file)
     return fail(error, UsageProblem::bands_without_output, "--bands");
   if (line.auto_blocks && line.range_answer) return fail(error, UsageProblem::range_with_auto_blocks, "--range");
   if (!line.band_names.empty() && (line.bands.empty() || line.band_names.size() != line.bands.size() + 1))
@@ -259,7 +259,7 @@ std::string_view usage_text() {
          "      --summary ファイル      全ファイルを比べる集計表 (タブ区切り) も書き出す\n"
          "      --students              受験者ごとの偏差値と順位のファイル (score.kojin.txt) も書き出す\n"
          "      --bands 区切り,...      成績区分の区切りの点数 (小さい順、20個まで)\n"
-         "                              --summary か --students と一緒に使います\n"
+         "                              --summary、--students か --xlsx と一緒に使います\n"
          "      --frequency             度数分布表のファイル (score.dosu.txt) も書き出す\n"
          "      --band-names 名前,...   成績区分の名前 (区分の数だけ、小さい順)\n"
          "      --column 列,...         得点の列 (番号か見出し、複数なら科目ごと)\n"
@@ -290,7 +290,7 @@ std::string_view usage_problem_text(UsageProblem problem) {
     case UsageProblem::band_not_a_number: return "--bands の区切りが 30 や 62.5 のような数ではありません"_sj;
     case UsageProblem::bands_not_rising: return "--bands の区切りが小さい順に並んでいません"_sj;
     case UsageProblem::too_many_bands: return "--bands の区切りは20個までです"_sj;
-    case UsageProblem::bands_without_output: return "--bands は --summary か --students と一緒に使います"_sj;
+    case UsageProblem::bands_without_output: return "--bands は --summary、--students か --xlsx と一緒に使います"_sj;
     case UsageProblem::blocks_not_a_count: return "-b の分割数は 3 から 100000 までの整数で指定します"_sj;
     case UsageProblem::range_not_two_numbers: return "-r の得点幅は 0,100 のように最小値と最大値の2つの数で指定します"_sj;
     case UsageProblem::range_not_rising: return "-r の得点幅は最小値を最大値より小さくします"_sj;

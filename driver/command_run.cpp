@@ -664,10 +664,12 @@ class CommandRun {
   std::string summary_table_bytes() const {
     std::vector<std::string> headings = band_labels_;
     if (!line_.band_names.empty()) headings = named_band_headings(band_names_, band_labels_);
-    // The range and blocks have columns of their own where the files' differ.
+    // The range and blocks chosen from the scores have columns of their own
+    // where they differ between the files (given ones are the same for all).
     bool ranges_differ = false;
     for (const ClassFigures& row : rows_)
-      if (row.range && rows_.front().range && !(*row.range == *rows_.front().range)) ranges_differ = true;
+      if (line_.auto_blocks && row.range && rows_.front().range && !(*row.range == *rows_.front().range))
+        ranges_differ = true;
     const ComparisonColumns columns{several_subjects(), line_.range_answer.has_value(), ranges_differ};
     return comparison_table(rows_, headings, columns);
   }

@@ -237,8 +237,8 @@ TEST_F(Frequency, FolderInItsPlaceFailsTheDataFile) {
 // columns appear because the files' ranges differ). The example class: 40
 // scores from 36 to 95; Sturges gives 7 classes (more than the
 // Freedman-Diaconis rule's 5), the nice width at least 59 / 7 is 10, so the
-// range is 30 to 100. Without the option every file has 0 to 100 and 10
-// blocks, and the table has no such columns.
+// range is 30 to 100. Without the option the files' ranges are given or
+// proposed, and the table has no such columns.
 TEST_F(Frequency, ChosenBlocksAreSaid) {
   Sandbox box;
   box.write_file("score.csv", kScore);

@@ -129,7 +129,7 @@ TEST_F(Students, BandUsageErrorsWriteNothing) {
        S("score-dist: --bands の区切りが 30 や 62.5 のような数ではありません: abc\n"_sj)},
       {{"--students", "--bands", "1e2", "a.csv"},
        S("score-dist: --bands の区切りが 30 や 62.5 のような数ではありません: 1e2\n"_sj)},
-      {{"--bands", "30,45", "a.csv"}, S("score-dist: --bands は --summary か --students と一緒に使います: --bands\n"_sj)},
+      {{"--bands", "30,45", "a.csv"}, S("score-dist: --bands は --summary、--students か --xlsx と一緒に使います: --bands\n"_sj)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.first_line);
