@@ -425,8 +425,10 @@ std::string own_name(const std::string& path) {
 
 // A heading row and rows of as many cells, each ended by CR LF.
 bool per_student_file_complete(std::string_view bytes) {
-  const std::string_view heading = "行\t得点\t偏差値\t順位"_sj;
-  if (!bytes.starts_with(heading) || !bytes.ends_with("\r\n")) return false;
+  // 行, the identifying columns of a class list, then the figures.
+  const std::string_view figures = "\t得点\t偏差値\t順位"_sj;
+  if (!bytes.starts_with("行\t"_sj) || !bytes.ends_with("\r\n")) return false;
+  if (bytes.substr(0, bytes.find("\r\n")).find(figures) == std::string_view::npos) return false;
   const std::size_t heading_end = bytes.find("\r\n");
   const auto tabs = std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(heading_end), '\t');
   for (std::size_t start = 0; start < bytes.size();) {
