@@ -454,7 +454,19 @@ void check_command_run(int status, const std::map<std::string, std::string>& bef
   if (sd::parse_command_line(spelled, line, usage)) data_files = line.data_files;
   else if (status != 2) fail("a usage error without status 2");
   if (status != 0 && status != 1 && status != 2) fail("exit status " + std::to_string(status));
-  if (status == 0 && !w.error.empty()) fail("status 0 with a message on standard error: " + w.error);
+  // With status 0, standard error holds nothing but notes and warnings.
+  if (status == 0) {
+    std::string_view rest = w.error;
+    while (!rest.empty()) {
+      const std::string_view said = rest.substr(0, rest.find('\n'));
+      rest.remove_prefix(std::min(rest.size(), said.size() + 1));
+      bool note = false;
+      for (std::string_view known : {"1度だけ読みます"_sj, "と並んでいます (出席番号の列ではありませんか)"_sj,
+                                     "の行の半分より多くが得点ではありません"_sj, "どのブロックにも入りません)"_sj})
+        note = note || said.ends_with(known);
+      if (!note) fail("status 0 with a message on standard error: " + w.error);
+    }
+  }
   for (const auto& [name, file] : w.files) {
     const auto old = before.find(name);
     if (old != before.end() && old->second == file->bytes) continue;
@@ -487,6 +499,10 @@ void check_command_run(int status, const std::map<std::string, std::string>& bef
       if (!shape.why.empty()) fail("a report is not complete: " + name + ": " + shape.why);
     } else if (name.ends_with("kojin.txt")) {
       if (!per_student_file_complete(file->bytes)) fail("a per-student file is not complete: " + name);
+    } else if (name.ends_with("dosu.txt")) {
+      // The frequency table's heading, and its last table ended by CR LF.
+      if (!file->bytes.starts_with("階級\t"_sj) || !file->bytes.ends_with("\r\n"))
+        fail("a frequency table file is not complete: " + name);
     } else {
       fail("a file that is neither a report nor the table was written (a temporary file left?): " + name);
     }

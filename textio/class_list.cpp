@@ -4,6 +4,7 @@
 
 #include "textio/data_line_reader.h"
 #include "textio/platform.h"
+#include "textio/cp932_names.h"
 #include "textio/utf8_text.h"
 
 namespace sd {
@@ -367,9 +368,8 @@ void RowScanner::read_field(CellReading& reading, bool value, bool text) {
 }
 
 std::string carried_text(std::string_view cell, DataEncoding encoding) {
-  std::string carried = encoding == DataEncoding::utf8
-                            ? sys::shown_name(sys::SystemName{valid_utf8(cell)})
-                            : std::string(cell);
+  // The one conversion for names, the same on every system.
+  std::string carried = encoding == DataEncoding::utf8 ? cp932_from_utf8(valid_utf8(cell)) : std::string(cell);
   for (char& c : carried)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
   return carried;
