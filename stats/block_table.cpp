@@ -92,6 +92,68 @@ std::int32_t star_count(std::int32_t heads, float scale, std::int32_t most_stars
 BlockTable::BlockTable(std::span<const float> scores, std::span<const float> deviation_values,
                        const Summary& summary, const BlockRange& range)
     : scores_(scores), deviation_values_(deviation_values), summary_(summary), range_(range) {
+  if (!place_by_bounds()) place_by_order();
+  report_star_scale_ = star_scale(kReportMostStars, largest_);
+  console_star_scale_ = star_scale(kConsoleMostStars, largest_);
+}
+
+// With a positive width and no NaN bound, the lower bounds never decrease, so
+// the block of a score is the last one whose lower bound is not above it, if
+// the score is below that block's upper bound. Each score's block is found by
+// a search of the lower bounds, then the members are put in place by a count
+// per block: no sort. Declined (false, nothing done) when there are more
+// blocks than scores, where a table of every bound would cost more than the
+// sort.
+bool BlockTable::place_by_bounds() {
+  const std::size_t slots = scores_.size();
+  if (!(range_.width > 0.0f) || range_.blocks < 1 || static_cast<std::uint64_t>(range_.blocks) > slots)
+    return false;
+  const auto blocks = static_cast<std::size_t>(range_.blocks);
+  std::vector<float> lows(blocks);
+  float low = range_.low;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    if (std::isnan(low)) return false;
+    lows[b] = low;
+    low = bounds_of(range_, static_cast<std::int64_t>(b) + 1, low).next_low;
+  }
+  const float last_high = bounds_of(range_, range_.blocks, lows[blocks - 1]).high;
+
+  // Each slot's block (-1 for none), and the members of each block.
+  std::vector<std::int32_t> block_of_slot(slots, -1);
+  std::vector<std::size_t> place(blocks, 0);
+  for (std::size_t k = 0; k < slots; ++k) {
+    const float x = scores_[k];
+    if (std::isnan(x)) continue;
+    const auto above = std::upper_bound(lows.begin(), lows.end(), x);
+    if (above == lows.begin()) continue;
+    const auto b = static_cast<std::size_t>(above - lows.begin()) - 1;
+    const float high = b + 1 == blocks ? last_high : lows[b + 1];
+    if (x < high) {
+      block_of_slot[k] = static_cast<std::int32_t>(b);
+      ++place[b];
+    }
+  }
+  // Each occupied block's members follow those of the blocks before it.
+  std::size_t taken = 0;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const std::size_t members = place[b];
+    if (members == 0) continue;
+    occupied_.push_back({static_cast<std::int32_t>(b + 1), taken, taken + members});
+    largest_ = std::max(largest_, static_cast<std::int32_t>(members));
+    place[b] = taken;
+    taken += members;
+  }
+  members_.resize(taken);
+  for (std::size_t k = 0; k < slots; ++k) {
+    const std::int32_t b = block_of_slot[k];
+    if (b >= 0) members_[place[static_cast<std::size_t>(b)]++] = static_cast<std::uint32_t>(k);
+  }
+  return true;
+}
+
+void BlockTable::place_by_order() {
+  const std::span<const float> scores = scores_;
+  const BlockRange& range = range_;
   // First walk: the members of each block, as positions in the ordered scores.
   // With a positive width the bounds never decrease, so the blocks follow one
   // another in that order; with any other width only the widened last block
@@ -123,9 +185,6 @@ BlockTable::BlockTable(std::span<const float> scores, std::span<const float> dev
     std::int32_t g = block_of_slot[k];
     if (g >= 0) members_[place[static_cast<std::size_t>(g)]++] = static_cast<std::uint32_t>(k);
   }
-
-  report_star_scale_ = star_scale(kReportMostStars, largest_);
-  console_star_scale_ = star_scale(kConsoleMostStars, largest_);
 }
 
 BlockFigures BlockTable::figures_of(const Occupied& block, float low, float high) const {
