@@ -99,8 +99,8 @@ BlockTable::BlockTable(std::span<const float> scores, std::span<const float> dev
 
 // With a positive width and no NaN bound, the lower bounds never decrease, so
 // the block of a score is the last one whose lower bound is not above it, if
-// the score is below that block's upper bound. Each score's block is found by
-// a search of the lower bounds, then the members are put in place by a count
+// the score is below that block's upper bound. Each score's block is found
+// from the lower bounds, then the members are put in place by a count
 // per block: no sort. Declined (false, nothing done) when there are more
 // blocks than scores, where a table of every bound would cost more than the
 // sort.
@@ -123,10 +123,22 @@ bool BlockTable::place_by_bounds() {
   std::vector<std::size_t> place(blocks, 0);
   for (std::size_t k = 0; k < slots; ++k) {
     const float x = scores_[k];
-    if (std::isnan(x)) continue;
-    const auto above = std::upper_bound(lows.begin(), lows.end(), x);
-    if (above == lows.begin()) continue;
-    const auto b = static_cast<std::size_t>(above - lows.begin()) - 1;
+    if (!(x >= lows[0])) continue;  // below every block, or NaN
+    // The block the width points at, settled by a few steps to a neighbour,
+    // else searched for.
+    const std::int32_t guess = to_integer((x - lows[0]) / range_.width);
+    std::size_t b = guess < 0 ? 0 : std::min(static_cast<std::size_t>(guess), blocks - 1);
+    bool settled = false;
+    for (int step = 0; step < 4 && !settled; ++step) {
+      if (lows[b] > x) {
+        --b;  // never below block 1, whose lower bound is not above x
+      } else if (b + 1 < blocks && lows[b + 1] <= x) {
+        ++b;
+      } else {
+        settled = true;
+      }
+    }
+    if (!settled) b = static_cast<std::size_t>(std::upper_bound(lows.begin(), lows.end(), x) - lows.begin()) - 1;
     const float high = b + 1 == blocks ? last_high : lows[b + 1];
     if (x < high) {
       block_of_slot[k] = static_cast<std::int32_t>(b);
