@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace sd {
@@ -38,6 +39,68 @@ void justify(char* out, int w, bool minus, const char* text, int length) {
   copy(out, text, length);
 }
 
+// Writes the decimal digits of `value` backwards, ending just before `end`;
+// returns where they begin. `count` digits at least, with leading zeros.
+char* digits_before(char* end, std::uint64_t value, int count) {
+  for (; count > 0 || value != 0; --count) {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return end;
+}
+
+// Writes the last `count` decimal digits of `value` backwards, ending just
+// before `end`; returns where they begin, and leaves in `value` the digits
+// before them.
+char* last_digits_before(char* end, std::uint64_t& value, int count) {
+  for (; count > 0; --count) {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+  return end;
+}
+
+constexpr double kDoublePowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+// Fewer decimals than this are made by the short path below.
+constexpr int kShortDecimals = 10;
+
+// F fields of small numbers, decimals below kShortDecimals: the magnitude
+// times 10^d is exact in double precision (24 significant bits times 5^d,
+// at most 45 bits), so rounding that product to an integer, ties to even,
+// rounds the exact value as the standard conversion does, and its digits are
+// the field's. False, with nothing written, where the product might not be
+// exact or its integer not fit.
+bool edit_fixed_short(double magnitude, bool negative, int w, int d, char* out) {
+  const double scaled = magnitude * kDoublePowersOfTen[d];
+  if (!(scaled < 4.0e15)) return false;
+  const double whole = std::floor(scaled);
+  const double rest = scaled - whole;  // exact: both below 2^53
+  auto rounded = static_cast<std::uint64_t>(whole);
+  if (rest > 0.5 || (rest == 0.5 && (rounded & 1) != 0)) ++rounded;
+
+  char text[24];
+  char* const end = text + sizeof text;
+  std::uint64_t integer = rounded;
+  char* const fraction = last_digits_before(end, integer, d);
+  char* const integer_part = digits_before(fraction, integer, 0);  // nothing for 0
+  const int integer_length = static_cast<int>(fraction - integer_part);
+
+  int blanks = w - ((negative ? 1 : 0) + integer_length + 1 + d);
+  if (blanks < 0) {
+    repeat(out, w, '*');
+    return true;
+  }
+  const bool leading_zero = integer_length == 0 && blanks > 0;
+  if (leading_zero) --blanks;
+  out = repeat(out, blanks, ' ');
+  if (negative) *out++ = '-';
+  if (leading_zero) *out++ = '0';
+  out = copy(out, integer_part, integer_length);
+  *out++ = '.';
+  copy(out, fraction, d);
+  return true;
+}
+
 }  // namespace
 
 void edit_integer(std::int32_t value, int w, char* out) noexcept {
@@ -46,8 +109,9 @@ void edit_integer(std::int32_t value, int w, char* out) noexcept {
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) magnitude = 0u - magnitude;
   char digits[10];
-  auto converted = std::to_chars(digits, digits + sizeof digits, magnitude);
-  justify(out, w, value < 0, digits, static_cast<int>(converted.ptr - digits));
+  char* const end = digits + sizeof digits;
+  const char* const first = digits_before(end, magnitude, 1);
+  justify(out, w, value < 0, first, static_cast<int>(end - first));
 }
 
 void edit_fixed(float value, int w, int d, char* out) noexcept {
@@ -73,6 +137,7 @@ void edit_fixed(float value, int w, int d, char* out) noexcept {
   // The magnitude, widened exactly, is rounded to d decimals by the standard
   // conversion, which works on the exact binary value and breaks ties to even.
   const double magnitude = std::fabs(static_cast<double>(value));
+  if (d < kShortDecimals && edit_fixed_short(magnitude, negative, w, d, out)) return;
   const int converted_decimals = d < kConvertedDecimals ? d : kConvertedDecimals;
   char text[kIntegerDigits + 1 + kConvertedDecimals + 8];
   auto converted = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, converted_decimals);
