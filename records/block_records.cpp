@@ -7,6 +7,7 @@
 #include "records/report_columns.h"
 #include "records/statements.h"
 #include "stats/real_to_integer.h"
+#include "textio/numeric_field.h"
 #include "textio/units.h"
 
 namespace sd {
@@ -31,37 +32,78 @@ void show_mini_map_heading(float console_star_scale) {
   write_record(console_out, title, {item(1.0f / console_star_scale)}, statement::mini_map_title);
 }
 
-BlockRowRecords::BlockRowRecords() {
-  report_items_.fill(item(star));
-  console_items_.fill(item(star));
-  for (std::size_t i = 1; i < kReportFigures; i += 2) report_items_[i] = item(tab);
+namespace {
+
+// Iw and Fw.d fields and single bytes, written forward.
+char* integer_field(char* at, std::int32_t value, int width) {
+  edit_integer(value, width, at);
+  return at + width;
+}
+char* fixed_field(char* at, float value, int width, int decimals) {
+  edit_fixed(value, width, decimals, at);
+  return at + width;
+}
+// At most `most` stars, as many as the row's buffer holds.
+char* stars_and_line_end(char* at, std::int32_t stars, std::int32_t most) {
+  for (std::int32_t i = 0; i < stars && i < most; ++i) *at++ = star[0];
+  *at++ = '\r';
+  *at++ = '\n';
+  return at;
+}
+
+}  // namespace
+
+// The block_row layout: I3, "]", then a tab before each of I3 I3 F6.2 F6.2
+// F6.2 F6.2 F5.2 I3, a tab, and a star a head.
+std::string_view BlockRowRecords::report_row(const BlockRow& row) {
+  const BlockFigures& f = row.figures;
+  char* const first = report_bytes_.data();
+  char* at = integer_field(first, row.number, 3);
+  *at++ = ']';
+  *at++ = tab[0];
+  at = integer_field(at, to_integer(row.low), 3);
+  *at++ = tab[0];
+  at = integer_field(at, to_integer(row.high), 3);
+  *at++ = tab[0];
+  at = fixed_field(at, f.mean_score, 6, 2);
+  *at++ = tab[0];
+  at = fixed_field(at, f.score_sd, 6, 2);
+  *at++ = tab[0];
+  at = fixed_field(at, f.low_deviation, 6, 2);
+  *at++ = tab[0];
+  at = fixed_field(at, f.high_deviation, 6, 2);
+  *at++ = tab[0];
+  at = fixed_field(at, f.mean_deviation, 5, 2);
+  *at++ = tab[0];
+  at = integer_field(at, f.members, 3);
+  *at++ = tab[0];
+  at = stars_and_line_end(at, row.report_stars, kReportMostStars);
+  return {first, static_cast<std::size_t>(at - first)};
+}
+
+// The mini_map_row layout: ten blanks, I4, "]", F8.1, I6, then three blanks
+// and a star a head; the blanks of a skip only before a star.
+std::string_view BlockRowRecords::console_row(const BlockRow& row) {
+  char* const first = console_bytes_.data();
+  char* at = first;
+  for (int i = 0; i < 10; ++i) *at++ = ' ';
+  at = integer_field(at, row.number, 4);
+  *at++ = ']';
+  at = fixed_field(at, row.figures.mean_score, 8, 1);
+  at = integer_field(at, row.figures.members, 6);
+  if (row.console_stars > 0) {
+    for (int i = 0; i < 3; ++i) *at++ = ' ';
+  }
+  at = stars_and_line_end(at, row.console_stars, kConsoleMostStars);
+  return {first, static_cast<std::size_t>(at - first)};
 }
 
 void BlockRowRecords::write(RecordSink& report, const BlockRow& row) {
-  static const Layout layout(layouts::block_row);
-  const BlockFigures& f = row.figures;
-  report_items_[0] = item(row.number);
-  report_items_[2] = item(to_integer(row.low));
-  report_items_[4] = item(to_integer(row.high));
-  report_items_[6] = item(f.mean_score);
-  report_items_[8] = item(f.score_sd);
-  report_items_[10] = item(f.low_deviation);
-  report_items_[12] = item(f.high_deviation);
-  report_items_[14] = item(f.mean_deviation);
-  report_items_[16] = item(f.members);
-  const std::size_t stars = static_cast<std::size_t>(row.report_stars);
-  write_record(report, layout, std::span<const Item>(report_items_.data(), kReportFigures + stars),
-               statement::block_row);
+  report.put(report_row(row), statement::block_row);
 }
 
 void BlockRowRecords::show(const BlockRow& row) {
-  static const Layout layout(layouts::mini_map_row);
-  console_items_[0] = item(row.number);
-  console_items_[1] = item(row.figures.mean_score);
-  console_items_[2] = item(row.figures.members);
-  const std::size_t stars = static_cast<std::size_t>(row.console_stars);
-  write_record(console_out, layout, std::span<const Item>(console_items_.data(), kConsoleFigures + stars),
-               statement::mini_map_row);
+  put_bytes(console_out, console_row(row), statement::mini_map_row);
 }
 
 void show_block_advice() {
