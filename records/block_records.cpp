@@ -1,5 +1,7 @@
 #include "records/block_records.h"
 
+#include <bit>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -34,15 +36,12 @@ void show_mini_map_heading(float console_star_scale) {
 
 namespace {
 
-// Iw and Fw.d fields and single bytes, written forward.
-char* integer_field(char* at, std::int32_t value, int width) {
-  edit_integer(value, width, at);
-  return at + width;
+// Single bytes, stars and the record's end, written forward.
+char* put(char* at, char byte) {
+  *at = byte;
+  return at + 1;
 }
-char* fixed_field(char* at, float value, int width, int decimals) {
-  edit_fixed(value, width, decimals, at);
-  return at + width;
-}
+
 // At most `most` stars, as many as the row's buffer holds.
 char* stars_and_line_end(char* at, std::int32_t stars, std::int32_t most) {
   for (std::int32_t i = 0; i < stars && i < most; ++i) *at++ = star[0];
@@ -53,30 +52,54 @@ char* stars_and_line_end(char* at, std::int32_t stars, std::int32_t most) {
 
 }  // namespace
 
+// A column's field in the row before: rows in a run repeat numbers (the
+// zeros of empty blocks, bounds that change only every few rows, the same
+// head counts), whose bytes are then copied instead of made again. All the
+// column's field bytes are moved in one fixed-size move, which the row's
+// buffer has room for past its last field.
+template <int width>
+char* BlockRowRecords::Column<width>::integer(char* at, std::int32_t value) {
+  static_assert(width <= kWidest);
+  const auto bits = static_cast<std::uint32_t>(value);
+  if (!made_ || bits != bits_) {
+    edit_integer(value, width, bytes_.data());
+    bits_ = bits;
+    made_ = true;
+  }
+  std::memcpy(at, bytes_.data(), kWidest);
+  return at + width;
+}
+
+template <int width>
+template <int decimals>
+char* BlockRowRecords::Column<width>::fixed(char* at, float value) {
+  static_assert(width <= kWidest);
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  if (!made_ || bits != bits_) {
+    edit_fixed(value, width, decimals, bytes_.data());
+    bits_ = bits;
+    made_ = true;
+  }
+  std::memcpy(at, bytes_.data(), kWidest);
+  return at + width;
+}
+
 // The block_row layout: I3, "]", then a tab before each of I3 I3 F6.2 F6.2
 // F6.2 F6.2 F5.2 I3, a tab, and a star a head.
 std::string_view BlockRowRecords::report_row(const BlockRow& row) {
   const BlockFigures& f = row.figures;
   char* const first = report_bytes_.data();
-  char* at = integer_field(first, row.number, 3);
-  *at++ = ']';
-  *at++ = tab[0];
-  at = integer_field(at, to_integer(row.low), 3);
-  *at++ = tab[0];
-  at = integer_field(at, to_integer(row.high), 3);
-  *at++ = tab[0];
-  at = fixed_field(at, f.mean_score, 6, 2);
-  *at++ = tab[0];
-  at = fixed_field(at, f.score_sd, 6, 2);
-  *at++ = tab[0];
-  at = fixed_field(at, f.low_deviation, 6, 2);
-  *at++ = tab[0];
-  at = fixed_field(at, f.high_deviation, 6, 2);
-  *at++ = tab[0];
-  at = fixed_field(at, f.mean_deviation, 5, 2);
-  *at++ = tab[0];
-  at = integer_field(at, f.members, 3);
-  *at++ = tab[0];
+  char* at = report_.number.integer(first, row.number);
+  at = put(at, ']');
+  at = report_.low.integer(put(at, tab[0]), to_integer(row.low));
+  at = report_.high.integer(put(at, tab[0]), to_integer(row.high));
+  at = report_.mean_score.fixed<2>(put(at, tab[0]), f.mean_score);
+  at = report_.score_sd.fixed<2>(put(at, tab[0]), f.score_sd);
+  at = report_.low_deviation.fixed<2>(put(at, tab[0]), f.low_deviation);
+  at = report_.high_deviation.fixed<2>(put(at, tab[0]), f.high_deviation);
+  at = report_.mean_deviation.fixed<2>(put(at, tab[0]), f.mean_deviation);
+  at = report_.members.integer(put(at, tab[0]), f.members);
+  at = put(at, tab[0]);
   at = stars_and_line_end(at, row.report_stars, kReportMostStars);
   return {first, static_cast<std::size_t>(at - first)};
 }
@@ -85,14 +108,14 @@ std::string_view BlockRowRecords::report_row(const BlockRow& row) {
 // and a star a head; the blanks of a skip only before a star.
 std::string_view BlockRowRecords::console_row(const BlockRow& row) {
   char* const first = console_bytes_.data();
-  char* at = first;
-  for (int i = 0; i < 10; ++i) *at++ = ' ';
-  at = integer_field(at, row.number, 4);
-  *at++ = ']';
-  at = fixed_field(at, row.figures.mean_score, 8, 1);
-  at = integer_field(at, row.figures.members, 6);
+  std::memcpy(first, "          ", 10);
+  char* at = console_.number.integer(first + 10, row.number);
+  at = put(at, ']');
+  at = console_.mean_score.fixed<1>(at, row.figures.mean_score);
+  at = console_.members.integer(at, row.figures.members);
   if (row.console_stars > 0) {
-    for (int i = 0; i < 3; ++i) *at++ = ' ';
+    std::memcpy(at, "   ", 3);
+    at += 3;
   }
   at = stars_and_line_end(at, row.console_stars, kConsoleMostStars);
   return {first, static_cast<std::size_t>(at - first)};

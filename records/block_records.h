@@ -31,10 +31,44 @@ class BlockRowRecords {
   std::string_view console_row(const BlockRow& row);
 
  private:
+  // Fields are moved whole in moves of this many bytes.
+  static constexpr int kWidest = 8;
+
+  // One column of a row: its field's bytes as the row before made them, and
+  // the bits of their number.
+  template <int width>
+  class Column {
+   public:
+    // The column's field of `value` at `at`; returns the byte after it.
+    char* integer(char* at, std::int32_t value);
+    template <int decimals>
+    char* fixed(char* at, float value);
+
+   private:
+    bool made_ = false;
+    std::uint32_t bits_ = 0;
+    std::array<char, kWidest> bytes_{};
+  };
+
+  struct ReportColumns {
+    Column<3> number, low, high;
+    Column<6> mean_score, score_sd, low_deviation, high_deviation;
+    Column<5> mean_deviation;
+    Column<3> members;
+  };
+  struct ConsoleColumns {
+    Column<4> number;
+    Column<8> mean_score;
+    Column<6> members;
+  };
+
+  ReportColumns report_;
+  ConsoleColumns console_;
   // The longest rows: their figures (51 bytes in the report, 29 and a skip
-  // of 3 on the console), the most stars and CR LF.
-  std::array<char, 51 + kReportMostStars + 2> report_bytes_;
-  std::array<char, 29 + 3 + kConsoleMostStars + 2> console_bytes_;
+  // of 3 on the console), the most stars and CR LF, and room for a whole
+  // move past the last field.
+  std::array<char, 51 + kReportMostStars + 2 + kWidest> report_bytes_;
+  std::array<char, 29 + 3 + kConsoleMostStars + 2 + kWidest> console_bytes_;
 };
 
 // The advice on the number of blocks, after the mini map.

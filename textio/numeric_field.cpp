@@ -26,6 +26,32 @@ char* copy(char* out, const char* text, int length) {
   return out + (length > 0 ? length : 0);
 }
 
+// Fields of up to this many bytes are made whole in a local buffer and moved
+// out in at most two overlapping fixed-size moves, which compile to plain
+// loads and stores instead of library calls for every run of blanks and digits.
+constexpr int kShortField = 16;
+
+template <std::size_t n>
+void move_fixed(char* out, const char* from) {
+  std::memcpy(out, from, n);
+}
+
+// The first `count` (at most 16) bytes of `from` to `out`.
+void move_short(char* out, const char* from, int count) {
+  if (count >= 8) {
+    move_fixed<8>(out, from);
+    move_fixed<8>(out + count - 8, from + count - 8);
+  } else if (count >= 4) {
+    move_fixed<4>(out, from);
+    move_fixed<4>(out + count - 4, from + count - 4);
+  } else if (count >= 2) {
+    move_fixed<2>(out, from);
+    move_fixed<2>(out + count - 2, from + count - 2);
+  } else if (count == 1) {
+    *out = *from;
+  }
+}
+
 // The optional minus sign and `text`, right-justified in w bytes; w asterisks
 // when they do not fit.
 void justify(char* out, int w, bool minus, const char* text, int length) {
@@ -72,32 +98,34 @@ constexpr int kShortDecimals = 10;
 // exact or its integer not fit.
 bool edit_fixed_short(double magnitude, bool negative, int w, int d, char* out) {
   const double scaled = magnitude * kDoublePowersOfTen[d];
-  if (!(scaled < 4.0e15)) return false;
-  const double whole = std::floor(scaled);
-  const double rest = scaled - whole;  // exact: both below 2^53
-  auto rounded = static_cast<std::uint64_t>(whole);
+  if (!(scaled < 4.0e15) || w > kShortField) return false;
+  // The integer part by truncation, in range by the test above; the rest is
+  // exact, both being below 2^53.
+  auto rounded = static_cast<std::uint64_t>(scaled);
+  const double rest = scaled - static_cast<double>(rounded);
   if (rest > 0.5 || (rest == 0.5 && (rounded & 1) != 0)) ++rounded;
 
-  char text[24];
-  char* const end = text + sizeof text;
-  std::uint64_t integer = rounded;
-  char* const fraction = last_digits_before(end, integer, d);
-  char* const integer_part = digits_before(fraction, integer, 0);  // nothing for 0
-  const int integer_length = static_cast<int>(fraction - integer_part);
-
-  int blanks = w - ((negative ? 1 : 0) + integer_length + 1 + d);
-  if (blanks < 0) {
-    repeat(out, w, '*');
-    return true;
+  // Made right to left before the end of a buffer of blanks: the decimals,
+  // the point, the integer digits (none for 0), a leading zero where there is
+  // room for it beside the sign, and the sign; the field is the last w bytes,
+  // which all of them must fit. At most 9 + 1 + 16 + 1 + 1 bytes are made.
+  char field[48];
+  std::memset(field + sizeof field - kShortField, ' ', kShortField);
+  char* const end = field + sizeof field;
+  char* const start = end - w;
+  char* at = last_digits_before(end, rounded, d);
+  *--at = '.';
+  if (rounded != 0) {
+    at = digits_before(at, rounded, 0);
+  } else if (at - start > (negative ? 1 : 0)) {
+    *--at = '0';
   }
-  const bool leading_zero = integer_length == 0 && blanks > 0;
-  if (leading_zero) --blanks;
-  out = repeat(out, blanks, ' ');
-  if (negative) *out++ = '-';
-  if (leading_zero) *out++ = '0';
-  out = copy(out, integer_part, integer_length);
-  *out++ = '.';
-  copy(out, fraction, d);
+  if (negative) *--at = '-';
+  if (at < start) {
+    repeat(out, w, '*');
+  } else {
+    move_short(out, start, w);
+  }
   return true;
 }
 
@@ -108,6 +136,21 @@ void edit_integer(std::int32_t value, int w, char* out) noexcept {
   // The magnitude in unsigned arithmetic, so that the most negative value has one.
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) magnitude = 0u - magnitude;
+  if (w <= kShortField) {
+    // Made right to left before the end of a buffer of blanks; the field is
+    // its last w bytes, which the digits and sign (11 at most) must fit.
+    char field[32];
+    std::memset(field + 32 - kShortField, ' ', kShortField);
+    char* const end = field + sizeof field;
+    char* at = digits_before(end, magnitude, 1);
+    if (value < 0) *--at = '-';
+    if (end - at > w) {
+      repeat(out, w, '*');
+    } else {
+      move_short(out, end - w, w);
+    }
+    return;
+  }
   char digits[10];
   char* const end = digits + sizeof digits;
   const char* const first = digits_before(end, magnitude, 1);
