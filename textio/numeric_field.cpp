@@ -1,5 +1,6 @@
 #include "textio/numeric_field.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -65,9 +66,26 @@ void justify(char* out, int w, bool minus, const char* text, int length) {
   copy(out, text, length);
 }
 
+// "00" to "99": two digits for one division.
+constexpr std::array<char, 200> make_digit_pairs() {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = make_digit_pairs();
+
 // Writes the decimal digits of `value` backwards, ending just before `end`;
 // returns where they begin. `count` digits at least, with leading zeros.
 char* digits_before(char* end, std::uint64_t value, int count) {
+  while (value >= 100) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.data() + 2 * (value % 100), 2);
+    value /= 100;
+    count -= 2;
+  }
   for (; count > 0 || value != 0; --count) {
     *--end = static_cast<char>('0' + value % 10);
     value /= 10;
@@ -85,6 +103,16 @@ char* last_digits_before(char* end, std::uint64_t& value, int count) {
   }
   return end;
 }
+
+// w asterisks, w at most kShortField.
+void short_stars(char* out, int w) {
+  static constexpr char kStars[kShortField + 1] = "****************";
+  move_short(out, kStars, w);
+}
+
+// The smallest magnitude with more than n digits, n from 0 to 9.
+constexpr std::uint32_t kIntegerLimits[] = {1,      10,      100,      1000,      10000,
+                                            100000, 1000000, 10000000, 100000000, 1000000000};
 
 constexpr double kDoublePowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
 // Fewer decimals than this are made by the short path below.
@@ -122,7 +150,7 @@ bool edit_fixed_short(double magnitude, bool negative, int w, int d, char* out) 
   }
   if (negative) *--at = '-';
   if (at < start) {
-    repeat(out, w, '*');
+    short_stars(out, w);
   } else {
     move_short(out, start, w);
   }
@@ -137,6 +165,12 @@ void edit_integer(std::int32_t value, int w, char* out) noexcept {
   std::uint32_t magnitude = static_cast<std::uint32_t>(value);
   if (value < 0) magnitude = 0u - magnitude;
   if (w <= kShortField) {
+    // Too many digits for the field: no digits made.
+    const int room = w - (value < 0 ? 1 : 0);
+    if (room < 10 && magnitude >= kIntegerLimits[room]) {
+      short_stars(out, w);
+      return;
+    }
     // Made right to left before the end of a buffer of blanks; the field is
     // its last w bytes, which the digits and sign (11 at most) must fit.
     char field[32];
@@ -145,7 +179,7 @@ void edit_integer(std::int32_t value, int w, char* out) noexcept {
     char* at = digits_before(end, magnitude, 1);
     if (value < 0) *--at = '-';
     if (end - at > w) {
-      repeat(out, w, '*');
+      short_stars(out, w);
     } else {
       move_short(out, end - w, w);
     }
