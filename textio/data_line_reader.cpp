@@ -226,26 +226,27 @@ bool read_common_line(ByteSource& input, float& slot, ReadOutcome& outcome) {
   const char* const first = input.ahead_first();
   const char* const last = input.ahead_last();
   const char* at = first;
-  std::int32_t whole = 0;
-  int significant = 0;  // digits from the first non-zero one
-  int decimals = 0;
-  bool any_digit = false;
-  for (; at != last && is_digit(*at); ++at) {
-    any_digit = true;
-    if (whole == 0 && *at == '0') continue;
-    if (++significant > 7) return false;
-    whole = whole * 10 + (*at - '0');
-  }
+  // Leading zeros, then the digits up to the point, all significant.
+  while (at != last && *at == '0') ++at;
+  const char* const integer_digits = at;
+  std::uint32_t whole = 0;  // wraps only for lines refused below
+  for (; at != last && is_digit(*at); ++at) whole = whole * 10 + static_cast<std::uint32_t>(*at - '0');
+  std::ptrdiff_t significant = at - integer_digits;
+  bool any_digit = at != first;
+  std::ptrdiff_t decimals = 0;
   if (at != last && *at == '.') {
-    for (++at; at != last && is_digit(*at); ++at) {
-      any_digit = true;
-      if (++decimals > 10) return false;
-      if (whole == 0 && *at == '0') continue;
-      if (++significant > 7) return false;
-      whole = whole * 10 + (*at - '0');
+    const char* const fraction = ++at;
+    // Zeros right after the point are significant only after a non-zero digit.
+    if (whole == 0) {
+      while (at != last && *at == '0') ++at;
     }
+    const char* const fraction_digits = at;
+    for (; at != last && is_digit(*at); ++at) whole = whole * 10 + static_cast<std::uint32_t>(*at - '0');
+    decimals = at - fraction;
+    significant += at - fraction_digits;
+    any_digit |= at != fraction;
   }
-  if (!any_digit || at == last) return false;
+  if (significant > 7 || decimals > 10 || !any_digit || at == last) return false;
   bool rest_of_line = false;  // more of the line after a comma, to be skipped through its LF
   if (*at == '\r') {
     if (last - at < 2 || at[1] != '\n') return false;
@@ -261,7 +262,7 @@ bool read_common_line(ByteSource& input, float& slot, ReadOutcome& outcome) {
     return false;
   }
   input.take_ahead(static_cast<std::size_t>(at + 1 - first));
-  slot = short_decimal(whole, -decimals);
+  slot = short_decimal(static_cast<std::int32_t>(whole), -decimals);
   outcome = !rest_of_line || input.skip_through('\n') ? ReadOutcome::value : ReadOutcome::end_of_file;
   return true;
 #else
