@@ -25,6 +25,11 @@ class OrderedScores {
   std::size_t size() const { return keys_.size(); }
   std::uint32_t slot_at(std::size_t position) const { return static_cast<std::uint32_t>(keys_[position]); }
 
+  // True when no score at `position` or after it is below `high`.
+  bool none_below(std::size_t position, float high) const {
+    return position >= keys_.size() || (!std::isnan(high) && keys_[position] >= value_key(high));
+  }
+
   // The positions [first, last) of the scores x with low <= x < high, found
   // fastest when `from` is the answer's first position, as it is for a block
   // that starts where the one before ended.
@@ -173,8 +178,16 @@ void BlockTable::place_by_order() {
   const OrderedScores ordered(scores);
   float low = range.low;
   std::size_t from = 0;
+  const bool rising = range.width > 0.0f;
   for (std::int64_t number = 1; number <= range.blocks; ++number) {
     Bounds bounds = bounds_of(range, number, low);
+    // With rising bounds every score before `from` is below this block, so
+    // a block below the next score is empty: many blocks and few scores
+    // make most blocks so.
+    if (rising && ordered.none_below(from, bounds.high)) {
+      low = bounds.next_low;
+      continue;
+    }
     auto [first, last] = ordered.members(bounds.low, bounds.high, from);
     if (last > first) {
       occupied_.push_back({static_cast<std::int32_t>(number), first, last});
