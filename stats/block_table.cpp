@@ -249,8 +249,10 @@ bool BlockTable::Walk::next(BlockRow& row) {
     row.figures = table_.figures_of(table_.occupied_[next_occupied_++], row.low, row.high);
   else
     row.figures = BlockFigures{};
-  row.report_stars = star_count(row.figures.members, table_.report_star_scale_, kReportMostStars);
-  row.console_stars = star_count(row.figures.members, table_.console_star_scale_, kConsoleMostStars);
+  // An empty block has no stars: its zero heads give none at any scale (at most 1).
+  const bool empty = row.figures.members == 0;
+  row.report_stars = empty ? 0 : star_count(row.figures.members, table_.report_star_scale_, kReportMostStars);
+  row.console_stars = empty ? 0 : star_count(row.figures.members, table_.console_star_scale_, kConsoleMostStars);
   low_ = bounds.next_low;
   ++number_;
   return true;
