@@ -154,6 +154,8 @@ inline constexpr std::string_view histogram_opening = "(//72(1h-))"_sj;
 inline constexpr std::string_view histogram_heading =
     "(//6x,'Max number =',i4,4x,'Scale =',f6.3,4x,        "
     "' Total =',i4,16x,1hN,3x,1hD,4x,3hAcc)"_sj;
+// Made field by field by histogram_row_record (records/histogram_records.cpp),
+// held to this layout by a unit test.
 inline constexpr std::string_view histogram_row = "(i5,1x,1h|,60a1,1h|,i4,f6.1,i5)"_sj;
 
 // The summary.

@@ -1,7 +1,9 @@
-// The rows of the block table and the mini map, made field by field, against
-// the records their layouts write with the row's items.
+// The rows written once a block or once a score (the block table, the mini
+// map, the histogram), made field by field, against the records their
+// layouts write with the row's items.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "records/block_records.h"
+#include "records/histogram_records.h"
 #include "records/program_layouts.h"
 #include "records/report_columns.h"
 #include "stats/real_to_integer.h"
@@ -80,6 +83,37 @@ TEST(BlockRowRecords, FieldByFieldAsTheLayoutsWriteThem) {
     ASSERT_EQ(std::string(records.report_row(row)), through_layout(layouts::block_row, report_items(row)))
         << "row " << i;
     ASSERT_EQ(std::string(records.console_row(row)), through_layout(layouts::mini_map_row, console_items(row)))
+        << "row " << i;
+  }
+}
+
+// Histogram rows: empty and full bars, counts and totals too wide for their
+// fields, negative and non-finite deviation values.
+TEST(HistogramRowRecord, FieldByFieldAsTheLayoutWritesIt) {
+  const float special[] = {0.0f, -0.0f, 0.05f, -0.05f, 99.95f, 999.95f, 1e7f, -1e6f,
+                           std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+  const std::int32_t counts[] = {0, 1, 999, 9999, 10000, 99999, 100000, -1, -9999, -10000};
+  std::mt19937 random(60);
+  std::uniform_int_distribution<int> pick(0, 3);
+  std::uniform_int_distribution<std::size_t> any_special(0, std::size(special) - 1);
+  std::uniform_int_distribution<std::size_t> any_count(0, std::size(counts) - 1);
+  std::uniform_int_distribution<std::int32_t> small(0, 400);
+  std::uniform_int_distribution<std::int32_t> stars(0, kHistogramMostStars);
+  std::uniform_real_distribution<float> spread(-20.0f, 140.0f);
+  auto integer = [&] { return pick(random) == 0 ? counts[any_count(random)] : small(random); };
+  std::array<char, kHistogramRowBytes> record;
+  for (int i = 0; i < 20000; ++i) {
+    HistogramRow row;
+    row.score = integer();
+    row.count = integer();
+    row.stars = stars(random);
+    row.deviation = pick(random) == 0 ? special[any_special(random)] : spread(random);
+    row.running_total = integer();
+    std::vector<Item> items = {item(row.score)};
+    for (std::int32_t k = 0; k < kHistogramMostStars; ++k)
+      items.push_back(item(std::string_view(k < row.stars ? "*" : " ")));
+    items.insert(items.end(), {item(row.count), item(row.deviation), item(row.running_total)});
+    ASSERT_EQ(std::string(histogram_row_record(row, record)), through_layout(layouts::histogram_row, items))
         << "row " << i;
   }
 }
