@@ -60,6 +60,17 @@ char* stars_and_line_end(char* at, std::int32_t stars, std::int32_t most) {
 template <int width>
 char* BlockRowRecords::Column<width>::integer(char* at, std::int32_t value) {
   static_assert(width <= kWidest);
+  // A number too long for the field gives its asterisks, as edit_integer
+  // does: the block numbers of a long table, which differ in every row.
+  constexpr std::int32_t kTooLong = [] {
+    std::int32_t limit = 1;
+    for (int i = 0; i < width; ++i) limit *= 10;
+    return limit;
+  }();
+  if (value >= kTooLong || value <= -kTooLong / 10) {
+    std::memcpy(at, "********", kWidest);
+    return at + width;
+  }
   const auto bits = static_cast<std::uint32_t>(value);
   if (!made_ || bits != bits_) {
     edit_integer(value, width, bytes_.data());

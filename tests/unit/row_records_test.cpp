@@ -59,8 +59,11 @@ TEST(BlockRowRecords, FieldByFieldAsTheLayoutsWriteThem) {
   const float inf = std::numeric_limits<float>::infinity();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float special[] = {0.0f, -0.0f, 0.005f, -0.005f, 99.995f, 999.995f, 1e7f, -1e7f, inf, -inf, nan, 2.5e-3f};
-  const std::int32_t counts[] = {0, 1, 9, 10, 99, 100, 999, 1000, 9999, 100000, -1, -99, -100,
-                                 std::numeric_limits<std::int32_t>::min()};
+  // Each side of the longest number of every width, positive and negative.
+  const std::int32_t counts[] = {0,     1,      9,      10,      99,      100,      999,    1000,
+                                 9999,  10000,  99999,  100000,  999999,  1000000,  -1,     -9,
+                                 -10,   -99,    -100,   -999,    -1000,   -99999,   -100000,
+                                 std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()};
   std::mt19937 random(42);
   std::uniform_int_distribution<int> pick(0, 3);
   std::uniform_real_distribution<float> spread(-150.0f, 1200.0f);
