@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/pairs.h"
+#include "records/block_records.h"
 #include "textio/cp932.h"
 #include "textio/record_writer.h"
 
@@ -98,6 +99,28 @@ void block_row_snprintf(benchmark::State& state) {
   }
 }
 
+// The same rows made field by field, as the program makes them.
+void block_row_direct(benchmark::State& state) {
+  const auto rows = block_rows();
+  std::vector<sd::BlockRow> table_rows(kRows);
+  for (std::size_t k = 0; k < kRows; ++k) {
+    const BlockRow& r = rows[k];
+    sd::BlockRow& t = table_rows[k];
+    t.number = r.b;
+    t.low = static_cast<float>(r.p1);
+    t.high = static_cast<float>(r.p2);
+    t.figures = {r.n, r.p_ave, r.std, r.d1, r.d2, r.d_ave};
+    t.report_stars = r.stars < sd::kReportMostStars ? r.stars : sd::kReportMostStars;
+  }
+  sd::BlockRowRecords records;
+  Sink sink;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Sink::take(&sink, records.report_row(table_rows[i++ & (kRows - 1)]));
+    benchmark::ClobberMemory();
+  }
+}
+
 struct HistogramRow {
   int score, count, total, stars;
   float deviation;
@@ -181,6 +204,7 @@ void block_row_parse_and_format(benchmark::State& state) {
 
 const bool registered = [] {
   bench::add_case({"format_records block row", block_row_format, {{"snprintf", block_row_snprintf}}});
+  bench::add_case({"BlockRowRecords report row", block_row_direct, {{"snprintf", block_row_snprintf}}});
   bench::add_case({"format_records block row, layout parsed per call", block_row_parse_and_format,
                    {{"snprintf", block_row_snprintf}}});
   bench::add_case({"format_records histogram row", histogram_row_format, {{"snprintf", histogram_row_snprintf}}});

@@ -1,5 +1,7 @@
 #include "records/block_records.h"
 
+#include <bit>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -7,6 +9,7 @@
 #include "records/report_columns.h"
 #include "records/statements.h"
 #include "stats/real_to_integer.h"
+#include "textio/numeric_field.h"
 #include "textio/units.h"
 
 namespace sd {
@@ -31,37 +34,110 @@ void show_mini_map_heading(float console_star_scale) {
   write_record(console_out, title, {item(1.0f / console_star_scale)}, statement::mini_map_title);
 }
 
-BlockRowRecords::BlockRowRecords() {
-  report_items_.fill(item(star));
-  console_items_.fill(item(star));
-  for (std::size_t i = 1; i < kReportFigures; i += 2) report_items_[i] = item(tab);
+namespace {
+
+// Single bytes, stars and the record's end, written forward.
+char* put(char* at, char byte) {
+  *at = byte;
+  return at + 1;
+}
+
+// At most `most` stars, as many as the row's buffer holds.
+char* stars_and_line_end(char* at, std::int32_t stars, std::int32_t most) {
+  for (std::int32_t i = 0; i < stars && i < most; ++i) *at++ = star[0];
+  *at++ = '\r';
+  *at++ = '\n';
+  return at;
+}
+
+}  // namespace
+
+// A column's field in the row before: rows in a run repeat numbers (the
+// zeros of empty blocks, bounds that change only every few rows, the same
+// head counts), whose bytes are then copied instead of made again. All the
+// column's field bytes are moved in one fixed-size move, which the row's
+// buffer has room for past its last field.
+template <int width>
+char* BlockRowRecords::Column<width>::integer(char* at, std::int32_t value) {
+  static_assert(width <= kWidest);
+  // A number too long for the field gives its asterisks, as edit_integer
+  // does: the block numbers of a long table, which differ in every row.
+  constexpr std::int32_t kTooLong = [] {
+    std::int32_t limit = 1;
+    for (int i = 0; i < width; ++i) limit *= 10;
+    return limit;
+  }();
+  if (value >= kTooLong || value <= -kTooLong / 10) {
+    std::memcpy(at, "********", kWidest);
+    return at + width;
+  }
+  const auto bits = static_cast<std::uint32_t>(value);
+  if (!made_ || bits != bits_) {
+    edit_integer(value, width, bytes_.data());
+    bits_ = bits;
+    made_ = true;
+  }
+  std::memcpy(at, bytes_.data(), kWidest);
+  return at + width;
+}
+
+template <int width>
+template <int decimals>
+char* BlockRowRecords::Column<width>::fixed(char* at, float value) {
+  static_assert(width <= kWidest);
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  if (!made_ || bits != bits_) {
+    edit_fixed(value, width, decimals, bytes_.data());
+    bits_ = bits;
+    made_ = true;
+  }
+  std::memcpy(at, bytes_.data(), kWidest);
+  return at + width;
+}
+
+// The block_row layout: I3, "]", then a tab before each of I3 I3 F6.2 F6.2
+// F6.2 F6.2 F5.2 I3, a tab, and a star a head.
+std::string_view BlockRowRecords::report_row(const BlockRow& row) {
+  const BlockFigures& f = row.figures;
+  char* const first = report_bytes_.data();
+  char* at = report_.number.integer(first, row.number);
+  at = put(at, ']');
+  at = report_.low.integer(put(at, tab[0]), to_integer(row.low));
+  at = report_.high.integer(put(at, tab[0]), to_integer(row.high));
+  at = report_.mean_score.fixed<2>(put(at, tab[0]), f.mean_score);
+  at = report_.score_sd.fixed<2>(put(at, tab[0]), f.score_sd);
+  at = report_.low_deviation.fixed<2>(put(at, tab[0]), f.low_deviation);
+  at = report_.high_deviation.fixed<2>(put(at, tab[0]), f.high_deviation);
+  at = report_.mean_deviation.fixed<2>(put(at, tab[0]), f.mean_deviation);
+  at = report_.members.integer(put(at, tab[0]), f.members);
+  at = put(at, tab[0]);
+  at = stars_and_line_end(at, row.report_stars, kReportMostStars);
+  return {first, static_cast<std::size_t>(at - first)};
+}
+
+// The mini_map_row layout: ten blanks, I4, "]", F8.1, I6, then three blanks
+// and a star a head; the blanks of a skip only before a star.
+std::string_view BlockRowRecords::console_row(const BlockRow& row) {
+  char* const first = console_bytes_.data();
+  std::memcpy(first, "          ", 10);
+  char* at = console_.number.integer(first + 10, row.number);
+  at = put(at, ']');
+  at = console_.mean_score.fixed<1>(at, row.figures.mean_score);
+  at = console_.members.integer(at, row.figures.members);
+  if (row.console_stars > 0) {
+    std::memcpy(at, "   ", 3);
+    at += 3;
+  }
+  at = stars_and_line_end(at, row.console_stars, kConsoleMostStars);
+  return {first, static_cast<std::size_t>(at - first)};
 }
 
 void BlockRowRecords::write(RecordSink& report, const BlockRow& row) {
-  static const Layout layout(layouts::block_row);
-  const BlockFigures& f = row.figures;
-  report_items_[0] = item(row.number);
-  report_items_[2] = item(to_integer(row.low));
-  report_items_[4] = item(to_integer(row.high));
-  report_items_[6] = item(f.mean_score);
-  report_items_[8] = item(f.score_sd);
-  report_items_[10] = item(f.low_deviation);
-  report_items_[12] = item(f.high_deviation);
-  report_items_[14] = item(f.mean_deviation);
-  report_items_[16] = item(f.members);
-  const std::size_t stars = static_cast<std::size_t>(row.report_stars);
-  write_record(report, layout, std::span<const Item>(report_items_.data(), kReportFigures + stars),
-               statement::block_row);
+  report.put(report_row(row), statement::block_row);
 }
 
 void BlockRowRecords::show(const BlockRow& row) {
-  static const Layout layout(layouts::mini_map_row);
-  console_items_[0] = item(row.number);
-  console_items_[1] = item(row.figures.mean_score);
-  console_items_[2] = item(row.figures.members);
-  const std::size_t stars = static_cast<std::size_t>(row.console_stars);
-  write_record(console_out, layout, std::span<const Item>(console_items_.data(), kConsoleFigures + stars),
-               statement::mini_map_row);
+  put_bytes(console_out, console_row(row), statement::mini_map_row);
 }
 
 void show_block_advice() {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "stats/block_table.h"
 #include "textio/record_writer.h"
@@ -16,19 +17,58 @@ void write_block_table_heading(RecordSink& report, std::int32_t blocks);
 // The mini map's title, with the heads per star.
 void show_mini_map_heading(float console_star_scale);
 
-// The rows of the block table and of the mini map. The items that stand in
-// place for every row (tabs, stars) are set once; a row sets its figures.
+// The rows of the block table and of the mini map, one per block and so the
+// most numerous records of a run. Their fields are made straight into the
+// record, in the order and widths of their layouts (block_row, mini_map_row),
+// giving the bytes that those layouts give with the row's items.
 class BlockRowRecords {
  public:
-  BlockRowRecords();
   void write(RecordSink& report, const BlockRow& row);  // a row of the report file's table
   void show(const BlockRow& row);   // a row of the console's mini map
 
+  // The bytes of each record, CR LF included; valid until the next call.
+  std::string_view report_row(const BlockRow& row);
+  std::string_view console_row(const BlockRow& row);
+
  private:
-  static constexpr std::size_t kReportFigures = 18;  // the figures and the tabs between them
-  static constexpr std::size_t kConsoleFigures = 3;
-  std::array<Item, kReportFigures + kReportMostStars> report_items_;
-  std::array<Item, kConsoleFigures + kConsoleMostStars> console_items_;
+  // Fields are moved whole in moves of this many bytes.
+  static constexpr int kWidest = 8;
+
+  // One column of a row: its field's bytes as the row before made them, and
+  // the bits of their number.
+  template <int width>
+  class Column {
+   public:
+    // The column's field of `value` at `at`; returns the byte after it.
+    char* integer(char* at, std::int32_t value);
+    template <int decimals>
+    char* fixed(char* at, float value);
+
+   private:
+    bool made_ = false;
+    std::uint32_t bits_ = 0;
+    std::array<char, kWidest> bytes_{};
+  };
+
+  struct ReportColumns {
+    Column<3> number, low, high;
+    Column<6> mean_score, score_sd, low_deviation, high_deviation;
+    Column<5> mean_deviation;
+    Column<3> members;
+  };
+  struct ConsoleColumns {
+    Column<4> number;
+    Column<8> mean_score;
+    Column<6> members;
+  };
+
+  ReportColumns report_;
+  ConsoleColumns console_;
+  // The longest rows: their figures (51 bytes in the report, 29 and a skip
+  // of 3 on the console), the most stars and CR LF, and room for a whole
+  // move past the last field.
+  std::array<char, 51 + kReportMostStars + 2 + kWidest> report_bytes_;
+  std::array<char, 29 + 3 + kConsoleMostStars + 2 + kWidest> console_bytes_;
 };
 
 // The advice on the number of blocks, after the mini map.

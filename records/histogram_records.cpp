@@ -1,11 +1,14 @@
 #include "records/histogram_records.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "records/program_layouts.h"
 #include "records/statements.h"
+#include "textio/numeric_field.h"
 #include "textio/record_writer.h"
 #include "textio/units.h"
 
@@ -28,6 +31,30 @@ void write_rule(RecordSink& report) {
 
 }  // namespace
 
+// I5, a blank, "|", the bar (a star a head up to its 60 bytes, then blanks),
+// "|", I4, F6.1, I5.
+std::string_view histogram_row_record(const HistogramRow& row, std::array<char, kHistogramRowBytes>& record) {
+  char* at = record.data();
+  edit_integer(row.score, 5, at);
+  at += 5;
+  *at++ = ' ';
+  *at++ = '|';
+  const std::size_t stars = std::min(static_cast<std::size_t>(row.stars), kBarBytes);
+  std::memset(at, '*', stars);
+  std::memset(at + stars, ' ', kBarBytes - stars);
+  at += kBarBytes;
+  *at++ = '|';
+  edit_integer(row.count, 4, at);
+  at += 4;
+  edit_fixed(row.deviation, 6, 1, at);
+  at += 6;
+  edit_integer(row.running_total, 5, at);
+  at += 5;
+  *at++ = '\r';
+  *at++ = '\n';
+  return {record.data(), static_cast<std::size_t>(at - record.data())};
+}
+
 void write_histogram(RecordSink& report, const ScoreHistogram& histogram) {
   static const Layout opening(layouts::histogram_opening);
   write_record(report, opening, statement::histogram_opening);
@@ -36,17 +63,9 @@ void write_histogram(RecordSink& report, const ScoreHistogram& histogram) {
                statement::histogram_heading);
   write_rule(report);
 
-  static const Layout row_layout(layouts::histogram_row);
-  std::array<Item, 1 + kBarBytes + 3> items{};
-  for (const HistogramRow& row : histogram.rows) {
-    const auto filled = static_cast<std::size_t>(row.stars);
-    items[0] = item(row.score);
-    for (std::size_t i = 0; i < kBarBytes; ++i) items[1 + i] = item(std::string_view(i < filled ? "*" : " "));
-    items[1 + kBarBytes] = item(row.count);
-    items[2 + kBarBytes] = item(row.deviation);
-    items[3 + kBarBytes] = item(row.running_total);
-    write_record(report, row_layout, items, statement::histogram_row);
-  }
+  std::array<char, kHistogramRowBytes> record;
+  for (const HistogramRow& row : histogram.rows)
+    report.put(histogram_row_record(row, record), statement::histogram_row);
   write_rule(report);
 }
 

@@ -84,6 +84,9 @@ inline constexpr std::string_view mini_map_title =
     "(/3x,'おおよその分布   (* =',                           "
     "f5.1,' 人)'/                                                    "
     "10x,'Block  平均点  人数   mini map')"_sj;
+// The two rows written once a block: BlockRowRecords (records/block_records.cpp)
+// makes their fields straight into the record in this order and these
+// widths, and a unit test holds its bytes to what these layouts write.
 inline constexpr std::string_view block_row =
     "(i3,1h],2(a1,i3),2(a1,f6.2),2(a1,f6.2),                   "
     "a1,f5.2, a1,i3,a,40a1)"_sj;
@@ -151,6 +154,8 @@ inline constexpr std::string_view histogram_opening = "(//72(1h-))"_sj;
 inline constexpr std::string_view histogram_heading =
     "(//6x,'Max number =',i4,4x,'Scale =',f6.3,4x,        "
     "' Total =',i4,16x,1hN,3x,1hD,4x,3hAcc)"_sj;
+// Made field by field by histogram_row_record (records/histogram_records.cpp),
+// held to this layout by a unit test.
 inline constexpr std::string_view histogram_row = "(i5,1x,1h|,60a1,1h|,i4,f6.1,i5)"_sj;
 
 // The summary.

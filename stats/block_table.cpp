@@ -25,6 +25,11 @@ class OrderedScores {
   std::size_t size() const { return keys_.size(); }
   std::uint32_t slot_at(std::size_t position) const { return static_cast<std::uint32_t>(keys_[position]); }
 
+  // True when no score at `position` or after it is below `high`.
+  bool none_below(std::size_t position, float high) const {
+    return position >= keys_.size() || (!std::isnan(high) && keys_[position] >= value_key(high));
+  }
+
   // The positions [first, last) of the scores x with low <= x < high, found
   // fastest when `from` is the answer's first position, as it is for a block
   // that starts where the one before ended.
@@ -92,6 +97,80 @@ std::int32_t star_count(std::int32_t heads, float scale, std::int32_t most_stars
 BlockTable::BlockTable(std::span<const float> scores, std::span<const float> deviation_values,
                        const Summary& summary, const BlockRange& range)
     : scores_(scores), deviation_values_(deviation_values), summary_(summary), range_(range) {
+  if (!place_by_bounds()) place_by_order();
+  report_star_scale_ = star_scale(kReportMostStars, largest_);
+  console_star_scale_ = star_scale(kConsoleMostStars, largest_);
+}
+
+// With a positive width and no NaN bound, the lower bounds never decrease, so
+// the block of a score is the last one whose lower bound is not above it, if
+// the score is below that block's upper bound. Each score's block is found
+// from the lower bounds, then the members are put in place by a count
+// per block: no sort. Declined (false, nothing done) when there are more
+// blocks than scores, where a table of every bound would cost more than the
+// sort.
+bool BlockTable::place_by_bounds() {
+  const std::size_t slots = scores_.size();
+  if (!(range_.width > 0.0f) || range_.blocks < 1 || static_cast<std::uint64_t>(range_.blocks) > slots)
+    return false;
+  const auto blocks = static_cast<std::size_t>(range_.blocks);
+  std::vector<float> lows(blocks);
+  float low = range_.low;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    if (std::isnan(low)) return false;
+    lows[b] = low;
+    low = bounds_of(range_, static_cast<std::int64_t>(b) + 1, low).next_low;
+  }
+  const float last_high = bounds_of(range_, range_.blocks, lows[blocks - 1]).high;
+
+  // Each slot's block (-1 for none), and the members of each block.
+  std::vector<std::int32_t> block_of_slot(slots, -1);
+  std::vector<std::size_t> place(blocks, 0);
+  for (std::size_t k = 0; k < slots; ++k) {
+    const float x = scores_[k];
+    if (!(x >= lows[0])) continue;  // below every block, or NaN
+    // The block the width points at, settled by a few steps to a neighbour,
+    // else searched for.
+    const std::int32_t guess = to_integer((x - lows[0]) / range_.width);
+    std::size_t b = guess < 0 ? 0 : std::min(static_cast<std::size_t>(guess), blocks - 1);
+    bool settled = false;
+    for (int step = 0; step < 4 && !settled; ++step) {
+      if (lows[b] > x) {
+        --b;  // never below block 1, whose lower bound is not above x
+      } else if (b + 1 < blocks && lows[b + 1] <= x) {
+        ++b;
+      } else {
+        settled = true;
+      }
+    }
+    if (!settled) b = static_cast<std::size_t>(std::upper_bound(lows.begin(), lows.end(), x) - lows.begin()) - 1;
+    const float high = b + 1 == blocks ? last_high : lows[b + 1];
+    if (x < high) {
+      block_of_slot[k] = static_cast<std::int32_t>(b);
+      ++place[b];
+    }
+  }
+  // Each occupied block's members follow those of the blocks before it.
+  std::size_t taken = 0;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const std::size_t members = place[b];
+    if (members == 0) continue;
+    occupied_.push_back({static_cast<std::int32_t>(b + 1), taken, taken + members});
+    largest_ = std::max(largest_, static_cast<std::int32_t>(members));
+    place[b] = taken;
+    taken += members;
+  }
+  members_.resize(taken);
+  for (std::size_t k = 0; k < slots; ++k) {
+    const std::int32_t b = block_of_slot[k];
+    if (b >= 0) members_[place[static_cast<std::size_t>(b)]++] = static_cast<std::uint32_t>(k);
+  }
+  return true;
+}
+
+void BlockTable::place_by_order() {
+  const std::span<const float> scores = scores_;
+  const BlockRange& range = range_;
   // First walk: the members of each block, as positions in the ordered scores.
   // With a positive width the bounds never decrease, so the blocks follow one
   // another in that order; with any other width only the widened last block
@@ -99,8 +178,16 @@ BlockTable::BlockTable(std::span<const float> scores, std::span<const float> dev
   const OrderedScores ordered(scores);
   float low = range.low;
   std::size_t from = 0;
+  const bool rising = range.width > 0.0f;
   for (std::int64_t number = 1; number <= range.blocks; ++number) {
     Bounds bounds = bounds_of(range, number, low);
+    // With rising bounds every score before `from` is below this block, so
+    // a block below the next score is empty: many blocks and few scores
+    // make most blocks so.
+    if (rising && ordered.none_below(from, bounds.high)) {
+      low = bounds.next_low;
+      continue;
+    }
     auto [first, last] = ordered.members(bounds.low, bounds.high, from);
     if (last > first) {
       occupied_.push_back({static_cast<std::int32_t>(number), first, last});
@@ -123,9 +210,6 @@ BlockTable::BlockTable(std::span<const float> scores, std::span<const float> dev
     std::int32_t g = block_of_slot[k];
     if (g >= 0) members_[place[static_cast<std::size_t>(g)]++] = static_cast<std::uint32_t>(k);
   }
-
-  report_star_scale_ = star_scale(kReportMostStars, largest_);
-  console_star_scale_ = star_scale(kConsoleMostStars, largest_);
 }
 
 BlockFigures BlockTable::figures_of(const Occupied& block, float low, float high) const {
@@ -165,8 +249,10 @@ bool BlockTable::Walk::next(BlockRow& row) {
     row.figures = table_.figures_of(table_.occupied_[next_occupied_++], row.low, row.high);
   else
     row.figures = BlockFigures{};
-  row.report_stars = star_count(row.figures.members, table_.report_star_scale_, kReportMostStars);
-  row.console_stars = star_count(row.figures.members, table_.console_star_scale_, kConsoleMostStars);
+  // An empty block has no stars: its zero heads give none at any scale (at most 1).
+  const bool empty = row.figures.members == 0;
+  row.report_stars = empty ? 0 : star_count(row.figures.members, table_.report_star_scale_, kReportMostStars);
+  row.console_stars = empty ? 0 : star_count(row.figures.members, table_.console_star_scale_, kConsoleMostStars);
   low_ = bounds.next_low;
   ++number_;
   return true;

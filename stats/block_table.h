@@ -35,10 +35,12 @@ struct BlockRow {
 };
 
 // Blocks 1 to range.blocks with their figures. Blocks never overlap, so every
-// score is the member of one block at most: building the table sorts the
-// scores once and puts each block's members in slot order, so that its sums
-// run as the scores stand in the file, and walking the rows costs the same
-// however the scores fall into blocks. The rows are made one at a time as a
+// score is the member of one block at most: building the table finds each
+// score's block (by a search of the block bounds when there are no more
+// blocks than scores, else by sorting the scores once) and puts each block's
+// members in slot order, so that its sums run as the scores stand in the
+// file, and walking the rows costs the same however the scores fall into
+// blocks. The rows are made one at a time as a
 // walk reaches them; a table can be walked any number of times.
 class BlockTable {
  public:
@@ -73,6 +75,9 @@ class BlockTable {
     std::size_t first, last;  // the block's members in members_
   };
 
+  // The occupied blocks and their members, found one way or the other.
+  bool place_by_bounds();
+  void place_by_order();
   BlockFigures figures_of(const Occupied& block, float low, float high) const;
 
   std::span<const float> scores_;

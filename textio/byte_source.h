@@ -40,6 +40,13 @@ class ByteSource {
     }
   }
 
+  // The bytes fetched and not yet taken, for a reader that reads a short
+  // line in one go when it lies whole in them; none when all are taken.
+  const char* ahead_first() const { return next_; }
+  const char* ahead_last() const { return limit_; }
+  // Takes the first n of those bytes at once.
+  void take_ahead(std::size_t n) { next_ += n; }
+
   // True when the last end of input came from a refused read, not a real end.
   bool refused() const { return refused_; }
 

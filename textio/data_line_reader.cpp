@@ -56,6 +56,21 @@ bool is_line_end(int c) { return c == '\n' || c == '\r' || c == kEnd; }
 // cases of the letter itself match; kEnd never does.
 bool is_letter(int c, char lower) { return c >= 0 && (c | 0x20) == lower; }
 
+#if FLT_EVAL_METHOD == 0
+constexpr std::array<float, 11> kPowersOfTen = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                               1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// Up to seven digits and a power of ten up to 10^10 are exact in single
+// precision, so one multiplication or division rounds the exact value of
+// whole * 10^power once, to nearest: the common short scores need no more.
+// Only for whole < 10^7 and power from -10 to 10.
+float short_decimal(std::int32_t whole, std::int64_t power) {
+  const auto digits = static_cast<float>(whole);
+  return power < 0 ? digits / kPowersOfTen[static_cast<std::size_t>(-power)]
+                   : digits * kPowersOfTen[static_cast<std::size_t>(power)];
+}
+#endif
+
 // Repeat counts above this are refused.
 constexpr std::int64_t kLargestRepeat = 200000000;
 
@@ -163,21 +178,14 @@ class NumberText {
   // 10^-60, so rounded to zero; in between the digits decide.
   static constexpr std::int64_t kSurelyInfinite = 41;
   static constexpr std::int64_t kSurelyZero = -60;
-  static constexpr std::array<float, 11> kPowersOfTen = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
-                                                         1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
   float convert_digits(std::int64_t scale) const {
 #if FLT_EVAL_METHOD == 0
-    // Up to seven digits and a power of ten up to 10^10 are exact in single
-    // precision, so one multiplication or division rounds the exact value
-    // once, to nearest: the common short scores need no more.
     const std::int64_t power = scale - kept_;
     if (kept_ <= 7 && !sticky_ && power >= -10 && power <= 10) {
       std::int32_t whole = 0;
       for (int i = 0; i < kept_; ++i) whole = whole * 10 + (digits_[i] - '0');
-      const auto digits = static_cast<float>(whole);
-      return power < 0 ? digits / kPowersOfTen[static_cast<std::size_t>(-power)]
-                       : digits * kPowersOfTen[static_cast<std::size_t>(power)];
+      return short_decimal(whole, power);
     }
 #endif
     char text[kKeptDigits + 32];
@@ -206,6 +214,64 @@ class NumberText {
   bool exponent_negative_ = false;
   std::int64_t exponent_ = 0;
 };
+
+// The line most data files are made of, read straight from the bytes already
+// fetched: digits with at most seven significant ones, an optional point
+// with at most ten decimals, then LF, CR LF, or a comma or semicolon and more
+// of the line. It gives the value, outcome and next byte that the reading
+// below gives for the same line. Returns false, having taken nothing, for any
+// other line, or one that does not lie whole in the fetched bytes.
+bool read_common_line(ByteSource& input, float& slot, ReadOutcome& outcome) {
+#if FLT_EVAL_METHOD == 0
+  const char* const first = input.ahead_first();
+  const char* const last = input.ahead_last();
+  const char* at = first;
+  // Leading zeros, then the digits up to the point, all significant.
+  while (at != last && *at == '0') ++at;
+  const char* const integer_digits = at;
+  std::uint32_t whole = 0;  // wraps only for lines refused below
+  for (; at != last && is_digit(*at); ++at) whole = whole * 10 + static_cast<std::uint32_t>(*at - '0');
+  std::ptrdiff_t significant = at - integer_digits;
+  bool any_digit = at != first;
+  std::ptrdiff_t decimals = 0;
+  if (at != last && *at == '.') {
+    const char* const fraction = ++at;
+    // Zeros right after the point are significant only after a non-zero digit.
+    if (whole == 0) {
+      while (at != last && *at == '0') ++at;
+    }
+    const char* const fraction_digits = at;
+    for (; at != last && is_digit(*at); ++at) whole = whole * 10 + static_cast<std::uint32_t>(*at - '0');
+    decimals = at - fraction;
+    significant += at - fraction_digits;
+    any_digit |= at != fraction;
+  }
+  if (significant > 7 || decimals > 10 || !any_digit || at == last) return false;
+  bool rest_of_line = false;  // more of the line after a comma, to be skipped through its LF
+  if (*at == '\r') {
+    if (last - at < 2 || at[1] != '\n') return false;
+    ++at;
+  } else if (*at == ',' || *at == ';') {
+    // The next byte that is not a blank is taken: a line end ends the read
+    // there (the LF of a CR LF stays), anything else begins the rest of the line.
+    do {
+      if (++at == last) return false;
+    } while (is_blank(*at));
+    rest_of_line = *at != '\n' && *at != '\r';
+  } else if (*at != '\n') {
+    return false;
+  }
+  input.take_ahead(static_cast<std::size_t>(at + 1 - first));
+  slot = short_decimal(static_cast<std::int32_t>(whole), -decimals);
+  outcome = !rest_of_line || input.skip_through('\n') ? ReadOutcome::value : ReadOutcome::end_of_file;
+  return true;
+#else
+  (void)input;
+  (void)slot;
+  (void)outcome;
+  return false;
+#endif
+}
 
 // One call of read_value: the bytes of the input with one hold-back slot,
 // the line-end and comma flags and the number text.
@@ -483,6 +549,10 @@ class LineRead {
 
 }  // namespace
 
-ReadOutcome read_value(ByteSource& input, float& slot) { return LineRead(input, slot).run(); }
+ReadOutcome read_value(ByteSource& input, float& slot) {
+  ReadOutcome outcome;
+  if (read_common_line(input, slot, outcome)) return outcome;
+  return LineRead(input, slot).run();
+}
 
 }  // namespace sd

@@ -125,7 +125,9 @@ TEST(BlockTable, OrderedSearchMatchesTheFullScan) {
   };
   const Range ranges[] = {{0, 100, 10},  {0, 100, 7},     {0, 150, 3},    {-20, 120, 33},  {100, 0, 10},
                           {0, -0.0f, 10}, {50, 50, 5},    {0, 1e-30f, 4}, {0, inf, 10},    {-inf, 100, 10},
-                          {0, nan, 10},   {0.1f, 99.7f, 997}, {0, 100, 100000}};
+                          {0, nan, 10},   {0.1f, 99.7f, 997}, {0, 100, 100000},
+                          // Up to as many blocks as scores; widths lost in the sums of the bounds.
+                          {0.1f, 99.7f, 499}, {-7.5f, 129.9f, 500}, {120, 120.00001f, 300}, {-1e-3f, 1e-3f, 64}};
   for (int trial = 0; trial < 6; ++trial) {
     std::vector<float> scores;
     std::uniform_real_distribution<float> spread(-10.0f, 130.0f);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -367,6 +368,80 @@ TEST(DataLineMixtures, EveryReadEndsAndWindowsDoNotMatter) {
     MemorySource whole(data.data(), data.size());
     TrickleSource trickle(data);
     ASSERT_EQ(read_to_end(whole, data.size()), read_to_end(trickle, data.size())) << testing::PrintToString(Case{data, {}});
+  }
+}
+
+// A read as seen from outside: its outcome, its slot and where it left the
+// input (the LFs taken so far, and whether the last byte taken was one).
+struct ReadAndPlace {
+  Read read;
+  std::int64_t line_ends;
+  bool after_line_end;
+  bool operator==(const ReadAndPlace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReadAndPlace& r) {
+  return os << r.read << " after " << r.line_ends << " LFs" << (r.after_line_end ? ", at a line end" : "");
+}
+
+std::vector<ReadAndPlace> reads_and_places(ByteSource& source, std::size_t size) {
+  source.count_line_ends();
+  std::vector<ReadAndPlace> reads;
+  for (std::size_t i = 0; i <= size + 1; ++i) {
+    float slot = 99.0f;
+    const ReadOutcome outcome = read_value(source, slot);
+    reads.push_back({{outcome, bits_of(slot)}, source.line_ends_taken(), source.last_taken_was_line_end()});
+    if (outcome == ReadOutcome::end_of_file) break;
+  }
+  return reads;
+}
+
+// Lines of digits with an optional point and decimals, the shape of nearly
+// every data line, are read in one go when they lie whole in the fetched
+// bytes: whole (one window) and a byte at a time they must give the same
+// values, outcomes and next bytes, and a line that holds nothing else must
+// give the correctly rounded value. Lengths straddle the seven significant
+// digits and ten decimals that a short read handles; the endings include the
+// rest of a CSV line, CR without LF and the end of the file.
+TEST(CommonDataLines, ReadInOneGoAsByteByByteAndCorrectlyRounded) {
+  const std::vector<std::string> endings = {"\n", "\r\n", ",A\r\n", ", \r\n", ";\n", ",\n", ",  x", "\r",
+                                            "\rx\n", " \n", "x\n", "", ","};
+  const std::vector<std::string> chosen = {
+      // Ties and near-ties of single precision, short and long.
+      "16777216", "16777217", "16777218", "16777219", "33554434", "33554435", "0.1", "0.3", "2.5", "1.5",
+      "8388608.5", "8388609.5", "4194304.25", "9999999", "99999999", "0.00000001", "1.00000005960464477539062",
+      "1.00000005960464477539063", "0.0000000000", "0000000.0000000", "00000001", "0.0000000001",
+      "0.00000000001", "7.", ".7", ".", "0", "100", "63.3", "100.0000000000",
+      // Longer than any fetched window could be read short.
+      "1234567890123456789012345678901234567890.5", "0.000000000000000000000000000000000000000000001401298464"};
+  std::mt19937 random(25);
+  std::uniform_int_distribution<int> digit('0', '9');
+  std::uniform_int_distribution<int> count(0, 12);
+  std::uniform_int_distribution<int> coin(0, 3);
+  auto random_number = [&] {
+    std::string text;
+    for (int n = count(random); n > 0; --n) text += static_cast<char>(coin(random) == 0 ? '0' : digit(random));
+    if (coin(random) != 0) {
+      text += '.';
+      for (int n = count(random); n > 0; --n) text += static_cast<char>(digit(random));
+    }
+    return text;
+  };
+  std::vector<std::string> numbers = chosen;
+  for (int i = 0; i < 20000; ++i) numbers.push_back(random_number());
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const std::string& number = numbers[i];
+    const std::string& ending = endings[i % endings.size()];
+    // The first read fetches the bytes; the line under test is the second.
+    const std::string data = "5\n" + number + ending + "77\n";
+    MemorySource whole(data.data(), data.size());
+    TrickleSource trickle(data);
+    const std::vector<ReadAndPlace> reads = reads_and_places(whole, data.size());
+    ASSERT_EQ(reads, reads_and_places(trickle, data.size())) << testing::PrintToString(Case{data, {}});
+    const bool has_digit = number.find_first_of("0123456789") != std::string::npos;
+    if (has_digit && (ending == "\n" || ending == "\r\n")) {
+      ASSERT_EQ(reads[1].read, value(std::strtof(number.c_str(), nullptr))) << number;
+    }
   }
 }
 
