@@ -18,7 +18,6 @@
 #include "stats/auto_blocks.h"
 #include "stats/block_table.h"
 #include "stats/chart_outline.h"
-#include "stats/data_rows.h"
 #include "stats/grade_bands.h"
 #include "stats/ranks.h"
 #include "stats/score_histogram.h"

@@ -8,21 +8,7 @@
 
 namespace sd {
 
-namespace {
-
-// The line of the row a read just gave. A read ends at or before the LF of
-// the line its value or rejected text stands on (blank lines it skipped come
-// before that line), so the line is the one after the LFs taken, or the one
-// whose LF was the read's last byte.
-std::int64_t line_of_last_read(ByteSource& data) {
-  const std::int64_t line_ends = data.line_ends_taken();
-  return data.last_taken_was_line_end() ? line_ends : line_ends + 1;
-}
-
-}  // namespace
-
-bool load_scores(ByteSource& data, LoadedScores& loaded, DataRows* rows) {
-  if (rows != nullptr) data.count_line_ends();
+bool load_scores(ByteSource& data, LoadedScores& loaded) {
   std::int32_t slot = 0;
   std::int32_t rejected = 0;
   std::size_t made = loaded.slots.size();
@@ -37,9 +23,6 @@ bool load_scores(ByteSource& data, LoadedScores& loaded, DataRows* rows) {
       // A count past the 32-bit range stays at its largest value: too wide
       // for its fields either way, and never wrapped round to a small one.
       if (rejected < std::numeric_limits<std::int32_t>::max()) ++rejected;
-      if (rows != nullptr) rows->add_rejected(line_of_last_read(data));
-    } else if (rows != nullptr) {
-      rows->add_score(line_of_last_read(data));
     }
   }
   loaded.count = slot - 1;

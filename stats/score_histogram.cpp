@@ -59,13 +59,6 @@ float histogram_scale(std::int32_t largest_count) {
                             static_cast<double>(largest_count));
 }
 
-float histogram_deviation(float score, const Summary& summary) {
-  const std::int32_t rounded = rounded_score(score);
-  // -2147483648 is also the sign of a score that has no rounded score.
-  if (rounded == std::numeric_limits<std::int32_t>::min()) return deviation_value(score, summary.mean, summary.sd);
-  return deviation_value(static_cast<float>(rounded), summary.mean, summary.sd);
-}
-
 ScoreHistogram score_histogram(std::span<const float> scores, const Summary& summary) {
   ScoreHistogram histogram;
   histogram.total = static_cast<std::int32_t>(scores.size());

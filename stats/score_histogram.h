@@ -33,10 +33,6 @@ std::int32_t rounded_score(float score);
 // 60 x 0.9 / largest count, rounded once to single precision.
 float histogram_scale(std::int32_t largest_count);
 
-// The deviation value the histogram shows for `score`: that of the row of its
-// rounded score. A score without a rounded score in the 32-bit range (NaN,
-// infinite or beyond) has no row; it gets its own deviation value.
-float histogram_deviation(float score, const Summary& summary);
 
 ScoreHistogram score_histogram(std::span<const float> scores, const Summary& summary);
 

@@ -45,42 +45,6 @@ class PieceWriter {
 
 }  // namespace
 
-bool write_student_results(const DataRows& rows, const StudentColumns& columns,
-                           const std::function<bool(std::string_view)>& sink) {
-  const bool with_bands = !columns.band_labels.empty();
-  PieceWriter out(sink);
-  std::string& text = out.text();
-  text += "行\t得点\t偏差値\t順位"_sj;
-  if (with_bands) text += "\t評価帯"_sj;
-  text += kLineEnd;
-
-  rows.for_each_row(
-      [&](std::size_t score, std::int64_t line) {
-        text += std::to_string(line);
-        text += '\t';
-        text += shortest_digits(columns.scores[score]);
-        text += '\t';
-        text += fixed_digits(columns.deviations[score], kDeviationDecimals);
-        text += '\t';
-        if (columns.ranks[score] != kNoRank) text += std::to_string(columns.ranks[score]);
-        if (with_bands) {
-          text += '\t';
-          const std::int32_t band = columns.bands[score];
-          if (band != kNoBand) text += columns.band_labels[static_cast<std::size_t>(band)];
-        }
-        text += kLineEnd;
-        out.row_done();
-      },
-      [&](std::int64_t line) {
-        text += std::to_string(line);
-        text += "\tエラー/欠席\t\t"_sj;
-        if (with_bands) text += '\t';
-        text += kLineEnd;
-        out.row_done();
-      });
-  return out.finish();
-}
-
 std::string_view absent_text() { return "欠席"_sj; }
 
 ClassStudentTable::ClassStudentTable(std::span<const std::string> id_headings, const ClassStudentFigures& figures,

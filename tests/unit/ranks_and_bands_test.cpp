@@ -64,28 +64,5 @@ TEST(GradeBands, CountsAndShares) {
   EXPECT_TRUE(std::isnan(band_share_percent(0, 0)));
 }
 
-// The histogram shows beside each rounded score (x + 0.505, truncated) the
-// deviation value of that rounded score.
-TEST(HistogramDeviation, IsThatOfTheRoundedScore) {
-  const Summary summary{.top = 100, .bottom = 0, .mean = 60, .sd = 20};
-  struct Case {
-    float score;
-    float deviation;
-  };
-  const Case cases[] = {
-      {60, 50},
-      {63.3f, 51.5f},     // row 63: (63 - 60) x 10 / 20 + 50
-      {62.5f, 51.5f},     // 63.005 gives row 63
-      {62.49f, 51.0f},    // 62.995 gives row 62
-      {-0.9f, 20.0f},     // -0.395 truncates to 0
-      {-3.0f, 19.0f},     // -2.495 truncates to -2
-  };
-  for (const Case& c : cases) EXPECT_EQ(histogram_deviation(c.score, summary), c.deviation) << c.score;
-  // No rounded score: the score's own deviation value.
-  EXPECT_TRUE(std::isnan(histogram_deviation(kNaN, summary)));
-  EXPECT_EQ(histogram_deviation(kInf, summary), kInf);
-  EXPECT_EQ(histogram_deviation(3e9f, summary), (3e9f - 60.0f) * 10.0f / 20.0f + 50.0f);
-}
-
 }  // namespace
 }  // namespace sd
