@@ -143,8 +143,8 @@ void BlockRowRecords::show(const BlockRow& row) {
 void show_block_advice() {
   static const Layout lines[] = {Layout(layouts::advice_redo), Layout(layouts::advice_fewer),
                                  Layout(layouts::advice_more)};
-  int statement_line = statement::advice_first;
-  for (const Layout& line : lines) write_record(console_out, line, statement_line++);
+  int statement_number = statement::advice_first;
+  for (const Layout& line : lines) write_record(console_out, line, statement_number++);
 }
 
 void write_block_legend(RecordSink& report) {
@@ -154,8 +154,8 @@ void write_block_legend(RecordSink& report) {
       Layout(layouts::legend_deviations), Layout(layouts::legend_mean_deviation),
       Layout(layouts::legend_count),      Layout(layouts::legend_excel),
   };
-  int statement_line = statement::legend_first;
-  for (const Layout& line : lines) write_record(report, line, statement_line++);
+  int statement_number = statement::legend_first;
+  for (const Layout& line : lines) write_record(report, line, statement_number++);
 }
 
 }  // namespace sd

@@ -17,8 +17,8 @@ void show_banner() {
       Layout(layouts::banner_example_second), Layout(layouts::banner_example_third),
       Layout(layouts::banner_example_fourth), Layout(layouts::banner_example_more),
   };
-  int statement_line = statement::banner_first;
-  for (const Layout& line : lines) write_record(console_out, line, statement_line++);
+  int statement_number = statement::banner_first;
+  for (const Layout& line : lines) write_record(console_out, line, statement_number++);
 }
 
 void show_report_name(std::string_view report_name) {

@@ -13,9 +13,9 @@ constexpr std::size_t kBlockSize = 8192;
 
 }  // namespace
 
-void UnitSink::put(std::string_view bytes, int statement_line) { put_bytes(unit_, bytes, statement_line); }
+void UnitSink::put(std::string_view bytes, int statement_number) { put_bytes(unit_, bytes, statement_number); }
 
-void UnitSink::fail(int statement_line, std::string_view message) { fail_run(statement_line, unit_, message); }
+void UnitSink::fail(int statement_number, std::string_view message) { fail_run(statement_number, unit_, message); }
 
 FileSink::FileSink(sys::Handle handle) : handle_(handle), block_(kBlockSize) {}
 

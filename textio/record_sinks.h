@@ -17,8 +17,8 @@ namespace sd {
 class UnitSink final : public RecordSink {
  public:
   explicit UnitSink(int unit) : unit_(unit) {}
-  void put(std::string_view bytes, int statement_line) override;
-  void fail(int statement_line, std::string_view message) override;
+  void put(std::string_view bytes, int statement_number) override;
+  void fail(int statement_number, std::string_view message) override;
 
  private:
   int unit_;
@@ -29,8 +29,8 @@ class UnitSink final : public RecordSink {
 class FileSink final : public RecordSink {
  public:
   explicit FileSink(sys::Handle handle);
-  void put(std::string_view bytes, int statement_line) override;
-  void fail(int statement_line, std::string_view message) override;
+  void put(std::string_view bytes, int statement_number) override;
+  void fail(int statement_number, std::string_view message) override;
   // Writes out what is pending. False when any write was refused or a record
   // could not be made; `problem` then says why.
   bool finish(std::string& problem);

@@ -305,12 +305,12 @@ Step carry_out_with_groups(const Layout& layout, Statement& statement) {
 
 struct UnitTarget {
   int unit;
-  int statement_line;
+  int statement_number;
 };
 
 void deliver_to_unit(void* context, std::string_view bytes) {
   auto* target = static_cast<UnitTarget*>(context);
-  put_bytes(target->unit, bytes, target->statement_line);
+  put_bytes(target->unit, bytes, target->statement_number);
 }
 
 }  // namespace
@@ -333,26 +333,26 @@ bool format_records(const Layout& layout, std::span<const Item> items, RecordDel
   return true;
 }
 
-void write_record(RecordSink& sink, const Layout& layout, std::span<const Item> items, int statement_line) {
+void write_record(RecordSink& sink, const Layout& layout, std::span<const Item> items, int statement_number) {
   struct Target {
     RecordSink& sink;
-    int statement_line;
-  } target{sink, statement_line};
+    int statement_number;
+  } target{sink, statement_number};
   const RecordDelivery deliver = [](void* context, std::string_view bytes) {
     auto* t = static_cast<Target*>(context);
-    t->sink.put(bytes, t->statement_line);
+    t->sink.put(bytes, t->statement_number);
   };
   std::string_view fault;
   if (!format_records(layout, items, deliver, &target, fault))
-    sink.fail(statement_line, layout.well_formed() ? std::string(fault) : layout.fault_report());
+    sink.fail(statement_number, layout.well_formed() ? std::string(fault) : layout.fault_report());
 }
 
-void write_record(int unit, const Layout& layout, std::span<const Item> items, int statement_line) {
-  UnitTarget target{unit, statement_line};
+void write_record(int unit, const Layout& layout, std::span<const Item> items, int statement_number) {
+  UnitTarget target{unit, statement_number};
   std::string_view fault;
   if (!format_records(layout, items, deliver_to_unit, &target, fault)) {
     // A fault of the program's own texts, never of its input.
-    fail_run(statement_line, unit, layout.well_formed() ? std::string(fault) : layout.fault_report());
+    fail_run(statement_number, unit, layout.well_formed() ? std::string(fault) : layout.fault_report());
   }
 }
 

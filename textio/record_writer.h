@@ -23,34 +23,34 @@ inline Item item(std::int32_t value) { return {Item::Kind::integer, value, 0.0f,
 inline Item item(float value) { return {Item::Kind::real, 0, value, {}}; }
 inline Item item(std::string_view value) { return {Item::Kind::text, 0, 0.0f, value}; }
 
-void write_record(int unit, const Layout& layout, std::span<const Item> items, int statement_line);
-inline void write_record(int unit, const Layout& layout, std::initializer_list<Item> items, int statement_line) {
-  write_record(unit, layout, std::span<const Item>(items.begin(), items.size()), statement_line);
+void write_record(int unit, const Layout& layout, std::span<const Item> items, int statement_number);
+inline void write_record(int unit, const Layout& layout, std::initializer_list<Item> items, int statement_number) {
+  write_record(unit, layout, std::span<const Item>(items.begin(), items.size()), statement_number);
 }
-inline void write_record(int unit, const Layout& layout, int statement_line) {
-  write_record(unit, layout, std::span<const Item>(), statement_line);
+inline void write_record(int unit, const Layout& layout, int statement_number) {
+  write_record(unit, layout, std::span<const Item>(), statement_number);
 }
 
 // Where a writer's records go: a unit of the dialogue, or a file that the
 // command-line mode writes (textio/record_sinks.h).
 class RecordSink {
  public:
-  // One finished record (or a prompt's open bytes) of statement `statement_line`.
-  virtual void put(std::string_view bytes, int statement_line) = 0;
+  // One finished record (or a prompt's open bytes) of statement `statement_number`.
+  virtual void put(std::string_view bytes, int statement_number) = 0;
   // A layout that cannot be written: a fault of the program's own texts.
-  virtual void fail(int statement_line, std::string_view message) = 0;
+  virtual void fail(int statement_number, std::string_view message) = 0;
 
  protected:
   ~RecordSink() = default;
 };
 
-void write_record(RecordSink& sink, const Layout& layout, std::span<const Item> items, int statement_line);
+void write_record(RecordSink& sink, const Layout& layout, std::span<const Item> items, int statement_number);
 inline void write_record(RecordSink& sink, const Layout& layout, std::initializer_list<Item> items,
-                         int statement_line) {
-  write_record(sink, layout, std::span<const Item>(items.begin(), items.size()), statement_line);
+                         int statement_number) {
+  write_record(sink, layout, std::span<const Item>(items.begin(), items.size()), statement_number);
 }
-inline void write_record(RecordSink& sink, const Layout& layout, int statement_line) {
-  write_record(sink, layout, std::span<const Item>(), statement_line);
+inline void write_record(RecordSink& sink, const Layout& layout, int statement_number) {
+  write_record(sink, layout, std::span<const Item>(), statement_number);
 }
 
 // Builds records without handing them to a unit: each finished record and a

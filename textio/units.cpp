@@ -46,8 +46,8 @@ Entry* find(int unit) {
   return e.present ? &e : nullptr;
 }
 
-void write_report(int statement_line, int unit, std::string_view message) {
-  std::string report = "At line " + std::to_string(statement_line) + " of file " +
+void write_report(int statement_number, int unit, std::string_view message) {
+  std::string report = "At line " + std::to_string(statement_number) + " of file " +
                        source_name + " (unit = " + std::to_string(unit);
   if (const Entry* e = find(unit)) {
     std::string_view name = e->name;
@@ -105,19 +105,19 @@ std::string format_name_message(std::string_view pattern_before, std::string_vie
   return message;
 }
 
-void open_unit(int unit, std::string_view name, int statement_line, bool for_writing) {
+void open_unit(int unit, std::string_view name, int statement_number, bool for_writing) {
   Entry& e = units[static_cast<std::size_t>(unit)];
   e = Entry{};
   e.present = true;
 
   std::string prepared(name);
   while (!prepared.empty() && prepared.back() == ' ') prepared.pop_back();
-  if (prepared.size() > kLongestName) fail_run(statement_line, unit, sys::describe(sys::name_too_long()));
+  if (prepared.size() > kLongestName) fail_run(statement_number, unit, sys::describe(sys::name_too_long()));
 
   for (int other = 0; other < static_cast<int>(units.size()); ++other) {
     const Entry& o = units[static_cast<std::size_t>(other)];
     if (other != unit && o.connected && !o.standard && sys::names_same_file(prepared, o.handle))
-      fail_run(statement_line, unit, "File already opened in another unit");
+      fail_run(statement_number, unit, "File already opened in another unit");
   }
 
   sys::Handle handle = 0;
@@ -139,16 +139,16 @@ void open_unit(int unit, std::string_view name, int statement_line, bool for_wri
   if (!opened) {
     switch (sys::kind_of(error)) {
       case sys::ErrorKind::not_found:
-        fail_run(statement_line, unit, format_name_message("File '", prepared, "' does not exist"));
+        fail_run(statement_number, unit, format_name_message("File '", prepared, "' does not exist"));
       case sys::ErrorKind::permission:
-        fail_run(statement_line, unit,
+        fail_run(statement_number, unit,
                  format_name_message("Permission denied trying to open file '", prepared, "'"));
       case sys::ErrorKind::is_directory:
-        fail_run(statement_line, unit, format_name_message("'", prepared, "' is a directory"));
+        fail_run(statement_number, unit, format_name_message("'", prepared, "' is a directory"));
       case sys::ErrorKind::in_use:
-        fail_run(statement_line, unit, format_name_message("The file '", prepared, "' is open in another program"));
+        fail_run(statement_number, unit, format_name_message("The file '", prepared, "' is open in another program"));
       default:
-        fail_run(statement_line, unit, sys::describe(error));
+        fail_run(statement_number, unit, sys::describe(error));
     }
   }
 
@@ -180,9 +180,9 @@ void connect_standard(int unit, std::string_view name, sys::Handle handle, sys::
 
 HandleSource& console_source() { return *units[console_in].input; }
 
-[[noreturn]] void end_of_console(int statement_line) {
+[[noreturn]] void end_of_console(int statement_number) {
   const HandleSource& source = console_source();
-  fail_run(statement_line, console_in, source.refused() ? sys::describe(source.error()) : "End of file");
+  fail_run(statement_number, console_in, source.refused() ? sys::describe(source.error()) : "End of file");
 }
 
 }  // namespace
@@ -193,12 +193,12 @@ void start_units(std::string_view program_source_name) {
   connect_standard(console_out, "stdout", sys::standard_output(), sys::Access::write);
 }
 
-void open_existing(int unit, std::string_view name, int statement_line) {
-  open_unit(unit, name, statement_line, false);
+void open_existing(int unit, std::string_view name, int statement_number) {
+  open_unit(unit, name, statement_number, false);
 }
 
-void open_for_writing(int unit, std::string_view name, int statement_line) {
-  open_unit(unit, name, statement_line, true);
+void open_for_writing(int unit, std::string_view name, int statement_number) {
+  open_unit(unit, name, statement_number, true);
 }
 
 void close_unit(int unit) {
@@ -209,32 +209,32 @@ void close_unit(int unit) {
   }
 }
 
-void close_unit(int unit, int statement_line) {
+void close_unit(int unit, int statement_number) {
   Entry* e = find(unit);
   if (e == nullptr) return;
   bool report = e->connected && writable(*e) && !e->refused;
   sys::Error error;
   // The entry stays while the failure is reported, so the report names its file.
-  if (!disconnect(*e, error) && report) fail_run(statement_line, unit, sys::describe(error));
+  if (!disconnect(*e, error) && report) fail_run(statement_number, unit, sys::describe(error));
   *e = Entry{};
 }
 
-void put_bytes(int unit, std::string_view bytes, int statement_line) {
+void put_bytes(int unit, std::string_view bytes, int statement_number) {
   Entry* found = find(unit);
   if (found == nullptr || !found->connected) return;  // the program writes only to open units
   Entry& e = *found;
-  if (!writable(e)) fail_run(statement_line, unit, "Cannot write to file opened for READ");
-  e.last_statement = statement_line;
+  if (!writable(e)) fail_run(statement_number, unit, "Cannot write to file opened for READ");
+  e.last_statement = statement_number;
   if (e.refused) return;
 
   sys::Error error;
   if (!e.block_mode) {
-    if (!write_out(e, bytes.data(), bytes.size(), error)) fail_run(statement_line, unit, sys::describe(error));
+    if (!write_out(e, bytes.data(), bytes.size(), error)) fail_run(statement_number, unit, sys::describe(error));
   } else {
     if (e.block_used + bytes.size() > kBlockSize && !flush_block(e, error))
-      fail_run(statement_line, unit, sys::describe(error));
+      fail_run(statement_number, unit, sys::describe(error));
     if (bytes.size() > kBlockSize) {
-      if (!write_out(e, bytes.data(), bytes.size(), error)) fail_run(statement_line, unit, sys::describe(error));
+      if (!write_out(e, bytes.data(), bytes.size(), error)) fail_run(statement_number, unit, sys::describe(error));
     } else {
       std::memcpy(e.block.data() + e.block_used, bytes.data(), bytes.size());
       e.block_used += bytes.size();
@@ -244,14 +244,14 @@ void put_bytes(int unit, std::string_view bytes, int statement_line) {
   if (!e.at_end) {
     // The first hand-over cuts away whatever the file held before.
     if (!flush_block(e, error) || !sys::cut_file(e.handle, e.written, error))
-      fail_run(statement_line, unit, sys::describe(error));
+      fail_run(statement_number, unit, sys::describe(error));
     e.at_end = true;
   }
 }
 
 ByteSource& unit_input(int unit) { return *units[static_cast<std::size_t>(unit)].input; }
 
-void read_line(char* text, std::size_t n, int statement_line) {
+void read_line(char* text, std::size_t n, int statement_number) {
   ByteSource& source = console_source();
   std::size_t length = 0;
   bool any = false;
@@ -260,7 +260,7 @@ void read_line(char* text, std::size_t n, int statement_line) {
       // Cut line: the rest goes, through its LF.
       for (int c = source.take(); c != '\n'; c = source.take()) {
         if (c == ByteSource::kEnd) {
-          if (source.refused()) end_of_console(statement_line);
+          if (source.refused()) end_of_console(statement_number);
           break;
         }
       }
@@ -269,7 +269,7 @@ void read_line(char* text, std::size_t n, int statement_line) {
     int c = source.take();
     if (c == ByteSource::kEnd) {
       // A refused read here counts as the end of the input, too.
-      if (!any) fail_run(statement_line, console_in, "End of file");
+      if (!any) fail_run(statement_number, console_in, "End of file");
       break;
     }
     any = true;
@@ -285,22 +285,22 @@ void read_line(char* text, std::size_t n, int statement_line) {
   for (std::size_t i = length; i < n; ++i) text[i] = ' ';
 }
 
-void fail_on_refused_read(int unit, int statement_line) {
+void fail_on_refused_read(int unit, int statement_number) {
   const Entry* e = find(unit);
   if (e == nullptr || e->input == nullptr || !e->input->refused()) return;
-  fail_run(statement_line, unit, sys::describe(e->input->error()));
+  fail_run(statement_number, unit, sys::describe(e->input->error()));
 }
 
-void read_line(int statement_line) {
+void read_line(int statement_number) {
   ByteSource& source = console_source();
   for (int c = source.take(); c != '\n'; c = source.take())
-    if (c == ByteSource::kEnd) end_of_console(statement_line);
+    if (c == ByteSource::kEnd) end_of_console(statement_number);
 }
 
 void stop_run() { end_run(0); }
 
-void fail_run(int statement_line, int unit, std::string_view message) {
-  write_report(statement_line, unit, message);
+void fail_run(int statement_number, int unit, std::string_view message) {
+  write_report(statement_number, unit, message);
   end_run(2);
 }
 
@@ -309,10 +309,10 @@ void end_run(int status) {
     Entry& e = units[number];
     if (!e.present) continue;
     bool report = e.connected && writable(e) && !e.refused && e.last_statement > 0;
-    int statement_line = e.last_statement;
+    int statement_number = e.last_statement;
     sys::Error error;
     if (!disconnect(e, error) && report) {
-      write_report(statement_line, static_cast<int>(number), sys::describe(error));
+      write_report(statement_number, static_cast<int>(number), sys::describe(error));
       status = 2;
     }
     e = Entry{};

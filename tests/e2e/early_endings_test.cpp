@@ -57,7 +57,7 @@ TEST(EndOfConsoleInput, EndsTheRunAtEachWait) {
   struct Case {
     std::string label;
     std::string input;
-    int statement_line;
+    int statement_number;
     std::string out;
     std::string report;  // empty: no report file
   };
@@ -89,7 +89,7 @@ TEST(EndOfConsoleInput, EndsTheRunAtEachWait) {
     o.input = c.input;
     RunResult r = box.run(o);
 
-    EXPECT_TRUE(RunEndedAs(r, c.out, failure_report(c.statement_line, 5, "stdin", "End of file"), 2));
+    EXPECT_TRUE(RunEndedAs(r, c.out, failure_report(c.statement_number, 5, "stdin", "End of file"), 2));
     if (c.report.empty()) {
       EXPECT_EQ(box.names(), std::vector<std::string>{"score.csv"});
     } else {

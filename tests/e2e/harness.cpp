@@ -263,8 +263,8 @@ std::string describe_end(const RunResult& r) {
   return s;
 }
 
-std::string failure_report(int statement_line, int unit, std::string_view file, std::string_view message) {
-  std::string s = "At line " + std::to_string(statement_line) + " of file score_dist.cpp (unit = " +
+std::string failure_report(int statement_number, int unit, std::string_view file, std::string_view message) {
+  std::string s = "At line " + std::to_string(statement_number) + " of file score_dist.cpp (unit = " +
                   std::to_string(unit) + ", file = '";
   s += file;
   s += "')\nRuntime error: ";

@@ -133,7 +133,7 @@ bool permission_bits_apply(std::string* why);
 
 // The failure report of a run-ending input/output failure, as it must appear
 // on standard error.
-std::string failure_report(int statement_line, int unit, std::string_view file, std::string_view message);
+std::string failure_report(int statement_number, int unit, std::string_view file, std::string_view message);
 
 // True when `err` is exactly the failure report for `unit`, `file` and
 // `message` with some positive statement line (for the calls whose line the
