@@ -462,7 +462,13 @@ bool open_system_name(const SystemName& name, Access access, bool create, Handle
     error.code = static_cast<int>(kNoMatchingFile);
     return false;
   }
-  return open_wide(widened(name.spelled, CP_UTF8, 0), access, create, out, error);
+  const std::wstring wide = widened(name.spelled, CP_UTF8, 0);
+  // Refused by the system as a bad name otherwise, which would read as a missing file.
+  if (has_overlong_part(wide)) {
+    error.code = ERROR_FILENAME_EXCED_RANGE;
+    return false;
+  }
+  return open_wide(wide, access, create, out, error);
 }
 
 bool names_same_system_file(const SystemName& name, Handle handle) {

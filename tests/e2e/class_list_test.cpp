@@ -3,6 +3,7 @@
 // cells carried into the per-student file, several subjects, year-wide
 // figures and the warnings. Expected figures are worked out by hand; a class
 // list's report is compared with the dialogue's report of the same scores.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,14 @@ TEST_F(ClassList, TheScoreColumnIsFoundInAnyEncodingAndTheReportIsTheDialogues) 
 }
 
 TEST_F(ClassList, ColumnsByNumberByHeadingAndSeveralSubjects) {
+  // Wine reads a Linux program's arguments by the locale's character set.
+  if (runs_under_wine()) ::setenv("LC_ALL", "C.UTF-8", 1);
   Sandbox box;
-  box.write_file("1年1組.csv", cp932("番号\t氏名\t国語\t数学\r\n1\tA\t70\t40\r\n2\tB\t50\t80\r\n3\tC\t60\t60\r\n"));
-  RunResult r = run_args(box, {"--column", "国語,数学", "--summary", "y.txt", "1年1組.csv"});
+  box.write_file("1-1.csv", cp932("番号\t氏名\t国語\t数学\r\n1\tA\t70\t40\r\n2\tB\t50\t80\r\n3\tC\t60\t60\r\n"));
+  RunResult r = run_args(box, {"--column", "国語,数学", "--summary", "y.txt", "1-1.csv"});
   EXPECT_TRUE(RunEndedAs(r,
-                         S("1年1組_国語.tbl.txt: 国語 (3列目), 受験者数 3, エラー/欠席 1, 平均点 60.00, 標準偏差 10.00\n"
-                           "1年1組_数学.tbl.txt: 数学 (4列目), 受験者数 3, エラー/欠席 1, 平均点 60.00, 標準偏差 20.00\n"_sj),
+                         S("1-1_国語.tbl.txt: 国語 (3列目), 受験者数 3, エラー/欠席 1, 平均点 60.00, 標準偏差 10.00\n"
+                           "1-1_数学.tbl.txt: 数学 (4列目), 受験者数 3, エラー/欠席 1, 平均点 60.00, 標準偏差 20.00\n"_sj),
                          "", 0));
   const std::string table = box.read_file("y.txt");
   EXPECT_EQ(table.rfind(S("データファイル\t科目\t得点分布ファイル\t"_sj), 0), 0u) << readable(table);

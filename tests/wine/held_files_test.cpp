@@ -52,6 +52,7 @@ TEST(HeldFiles, EveryOutputHeldOpenIsNamedAsSuchAndKeptWhole) {
     std::string held;
     std::vector<std::string> args;
     std::string err;
+    std::string old = kOld;  // a table or page must be one of this program's to be replaced at all
   };
   const Case cases[] = {
       {"score.tbl.txt",
@@ -62,16 +63,18 @@ TEST(HeldFiles, EveryOutputHeldOpenIsNamedAsSuchAndKeptWhole) {
        said("score.csv", std::string("個人別ファイルを書き出せません: "_sj) + kHeld)},
       {"table.tsv",
        {"--summary", "table.tsv", "score.csv"},
-       said("table.tsv", std::string("集計表を書き出せません: "_sj) + kHeld)},
+       said("table.tsv", std::string("集計表を書き出せません: "_sj) + kHeld),
+       std::string("データファイル\t得点分布ファイル\t受験者数\r\n"_sj)},
       {"page.html",
        {"--html", "page.html", "score.csv"},
-       said("page.html", std::string("HTML ファイルを書き出せません: "_sj) + kHeld)},
+       said("page.html", std::string("HTML ファイルを書き出せません: "_sj) + kHeld),
+       "<!DOCTYPE html>\n<meta name=\"generator\" content=\"score-dist\">\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.held);
     Sandbox box;
     box.write_file("score.csv", kData);
-    box.write_file(c.held, kOld);
+    box.write_file(c.held, c.old);
     wine::HeldFile excel(box.dir(), c.held, "read");
     ASSERT_TRUE(excel.held());
     std::vector<std::string> words = {wine::windows_program()};
@@ -79,7 +82,7 @@ TEST(HeldFiles, EveryOutputHeldOpenIsNamedAsSuchAndKeptWhole) {
     const wine::Ended r = wine::run(box.dir(), words);
     EXPECT_EQ(r.status, 1);
     EXPECT_BYTES(c.err, r.err);
-    EXPECT_BYTES(kOld, box.read_file(c.held));
+    EXPECT_BYTES(c.old, box.read_file(c.held));
   }
 }
 
