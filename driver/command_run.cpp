@@ -51,6 +51,9 @@ constexpr int kSomeFileFailed = 1;
 constexpr int kUsageError = 2;
 constexpr std::string_view kProgramName = "score-dist";
 constexpr int kMeanSdDecimals = 2;  // as the report's summary lines give them
+// The per-student rows the workbook takes: a sheet holds 1048576 rows, and
+// memory stays bounded whatever the size of the data file.
+constexpr std::size_t kMostSheetRows = 1000000;
 
 // A line for the console or standard error, in code page 932; the platform
 // layer shows it in the console's own encoding.
@@ -286,42 +289,27 @@ class CommandRun {
 
  private:
   // The sheet of one class: its summary, its frequency table and histogram
-  // as the frequency table file gives them, and its per-student table as the
-  // per-student file gives it.
-  WorkbookClass class_sheet(std::size_t file, std::size_t subject, const ClassFigures& figures,
-                            const BlockTable& table, const LoadedScores& loaded, std::span<const float> scores,
-                            std::span<const float> deviations) {
-    const PlannedOutputs& outputs = plan_.data[file].subjects[subject];
+  // from the frequency table file's bytes, and its per-student table from the
+  // per-student file's bytes (empty: none).
+  WorkbookClass class_sheet(const PlannedOutputs& outputs, const ClassFigures& figures,
+                            std::string_view frequency_bytes, std::string_view students_bytes) {
     WorkbookClass sheet;
     const sys::SystemName report{outputs.report.spelled};
     sheet.name = sys::unicode_name(sys::SystemName{report.spelled.substr(sys::own_name_start(report))});
     sheet.name.resize(sheet.name.size() - kReportSuffix.size() - 1);  // without ".tbl.txt"
     sheet.summary = summary_figures(figures);
-    std::string bytes;
-    const auto append = [&](std::string_view piece) {
-      bytes += piece;
-      return true;
-    };
-    write_frequency_table(table, loaded.count, score_histogram(scores, summarize(scores)), append);
-    std::vector<WorkbookTable> tables = tsv_tables(bytes, [](std::string_view heading) { return heading != "階級"; });
+    std::vector<WorkbookTable> tables =
+        tsv_tables(frequency_bytes, [](std::string_view heading) { return heading != "階級"; });
     if (tables.size() == 2) {
       sheet.frequency = std::move(tables[0]);
       sheet.score_histogram = std::move(tables[1]);
     }
-    if (outputs.students) {
-      bytes.clear();
-      std::string failure;
-      ClassStudentsResult result = ClassStudentsResult::refused;
-      with_student_figures(file, subject, scores, deviations, [&](const ClassStudentFigures& student_figures) {
-        read_data(plan_.data[file].data, [&](ByteSource& source) {
-          result = write_class_students(source, lists_[file].layout, subject, student_figures, append);
-        }, failure);
-      });
-      tables = tsv_tables(bytes, [](std::string_view heading) {
+    if (!students_bytes.empty()) {
+      tables = tsv_tables(students_bytes, [](std::string_view heading) {
         return heading == "行" || heading == "得点" || heading == "偏差値" || heading == "順位" ||
                heading == "学年偏差値" || heading == "学年順位";
       });
-      if (result == ClassStudentsResult::written && tables.size() == 1) sheet.students = std::move(tables[0]);
+      if (tables.size() == 1) sheet.students = std::move(tables[0]);
     }
     return sheet;
   }
@@ -425,21 +413,29 @@ class CommandRun {
     kinds.push_back("得点分布ファイル"_sj);
     const ReportContent content{outputs.report_heading_name, loaded.count, loaded.rejected, scores, summary, table};
     if (!write_report_file(data, outputs, content, files.back())) return false;
+    // The workbook takes its tables from the same bytes as the files.
+    std::string students_copy;
     if (outputs.students) {
       files.emplace_back();
       kinds.push_back("個人別ファイル"_sj);
-      if (!write_students_file(file, subject, scores, deviations, files.back())) {
+      if (!write_students_file(file, subject, scores, deviations, files.back(),
+                               line_.xlsx_file ? &students_copy : nullptr)) {
         files.pop_back();
         return abandon_all();
       }
     }
+    std::string frequency_bytes;  // a row a block (at most 100000) and a row a score
+    if (outputs.frequency || line_.xlsx_file) {
+      write_frequency_table(table, loaded.count, score_histogram(scores, summary), [&](std::string_view piece) {
+        frequency_bytes += piece;
+        return true;
+      });
+    }
     if (outputs.frequency) {
       files.emplace_back();
       kinds.push_back("度数分布表"_sj);
-      const ScoreHistogram histogram = score_histogram(scores, summary);
-      const bool written = write_piecewise(data, *outputs.frequency, kinds.back(), files.back(), [&](const auto& sink) {
-        return write_frequency_table(table, loaded.count, histogram, sink);
-      });
+      const bool written = write_piecewise(data, *outputs.frequency, kinds.back(), files.back(),
+                                           [&](const auto& sink) { return sink(frequency_bytes); });
       if (!written) {
         files.pop_back();
         return abandon_all();
@@ -491,7 +487,7 @@ class CommandRun {
                          page_frequency_rows(table, loaded.count)});
     }
     if (line_.xlsx_file) {
-      sheets_.push_back(class_sheet(file, subject, figures, table, loaded, scores, deviations));
+      sheets_.push_back(class_sheet(outputs, figures, frequency_bytes, students_copy));
       row_names_.push_back({sys::unicode_name(sys::SystemName{data.data.spelled}),
                             sys::unicode_name(sys::SystemName{outputs.report.spelled})});
     }
@@ -560,18 +556,28 @@ class CommandRun {
     use(figures);
   }
 
-  // The per-student file, its rows read again from the data file.
+  // The per-student file, its rows read again from the data file; with
+  // `copy`, its bytes also go there, up to the rows a sheet can hold.
   bool write_students_file(std::size_t file, std::size_t subject, std::span<const float> scores,
-                           std::span<const float> deviations, ReplacementFile& students) {
+                           std::span<const float> deviations, ReplacementFile& students, std::string* copy) {
     const PlannedData& data = plan_.data[file];
     bool written = false;
+    std::size_t copied_rows = 0;
     with_student_figures(file, subject, scores, deviations, [&](const ClassStudentFigures& figures) {
       ClassStudentsResult result = ClassStudentsResult::written;
       std::string failure;
       written = write_piecewise(data, *data.subjects[subject].students, "個人別ファイル"_sj, students,
                                 [&](const auto& sink) {
+                                  const std::function<bool(std::string_view)> both = [&](std::string_view piece) {
+                                    // Pieces end with whole rows.
+                                    if (copy != nullptr && copied_rows < kMostSheetRows) {
+                                      *copy += piece;
+                                      copied_rows += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+                                    }
+                                    return sink(piece);
+                                  };
                                   const bool read = read_data(data.data, [&](ByteSource& source) {
-                                    result = write_class_students(source, lists_[file].layout, subject, figures, sink);
+                                    result = write_class_students(source, lists_[file].layout, subject, figures, both);
                                   }, failure);
                                   return read && result == ClassStudentsResult::written;
                                 },
@@ -582,6 +588,8 @@ class CommandRun {
                                   return std::string();
                                 });
     });
+    if (written && copied_rows >= kMostSheetRows)
+      say_failed(data.data.shown, std::string("ワークブックの受験者ごとの表は、シートに入る最初の 1000000 行ほどまでです"_sj));
     return written;
   }
 
