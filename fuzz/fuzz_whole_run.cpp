@@ -51,6 +51,7 @@
 #include "records/statements.h"
 #include "stats/real_to_integer.h"
 #include "textio/cp932.h"
+#include "textio/cp932_names.h"
 #include "textio/number_list_scanner.h"
 #include "textio/platform.h"
 #include "textio/units.h"
@@ -495,7 +496,11 @@ void check_command_run(int status, const std::map<std::string, std::string>& bef
       if (!file->bytes.starts_with("<!DOCTYPE html>\n") || !file->bytes.ends_with("</body>\n</html>\n"))
         fail("an HTML page is not complete: " + name);
     } else if (name.ends_with("tbl.txt")) {
-      const ReportShape shape = parse_report(file->bytes, own_name(name));
+      // The heading names the report as the console shows names; a subject's
+      // heading in the file's name is in the system's spelling (UTF-8), and in
+      // code page 932 in the report's heading.
+      ReportShape shape = parse_report(file->bytes, own_name(name));
+      if (!shape.why.empty()) shape = parse_report(file->bytes, sd::cp932_from_utf8(own_name(name)));
       if (!shape.why.empty()) fail("a report is not complete: " + name + ": " + shape.why);
     } else if (name.ends_with("kojin.txt")) {
       if (!per_student_file_complete(file->bytes)) fail("a per-student file is not complete: " + name);
