@@ -31,10 +31,9 @@ bench::Body build_and_walk(std::size_t count, std::int32_t blocks) {
   return [count, blocks](benchmark::State& state) {
     const std::vector<float> scores = class_scores(count);
     const sd::Summary summary = sd::summarize(scores);
-    const std::vector<float> deviations = sd::deviation_values(scores, summary);
     const sd::BlockRange range = sd::divide_range(0.0f, 100.0f, blocks);
     for (auto _ : state) {
-      const sd::BlockTable table(scores, deviations, summary, range);
+      const sd::BlockTable table(scores, summary, range);
       sd::BlockTable::Walk walk = table.walk();
       sd::BlockRow row;
       std::int32_t heads = 0;

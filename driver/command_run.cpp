@@ -398,7 +398,7 @@ class CommandRun {
     const std::span<const float> scores = loaded.scores();
     const Summary summary = summarize(scores);
     const std::vector<float> deviations = deviation_values(scores, summary);
-    const BlockTable table(scores, deviations, summary, range_for(scores, summary));
+    const BlockTable table(scores, summary, range_for(scores, summary));
     warn(data, list, subject, loaded, table);
 
     // Every file of the column is complete under its temporary name before
@@ -766,6 +766,13 @@ int run_command_line(std::span<const sys::SystemName> arguments) {
     return sys::write_console_text(sys::standard_output(), text, refused) ? kWritten : kSomeFileFailed;
   }
 
+  // A workbook that could not be written is known before anything is.
+  std::string missing;
+  if (line.xlsx_file && !workbook_writer_ready(missing)) {
+    say(sys::standard_error(), std::string(kProgramName) + ": --xlsx: " +
+                                   std::string("ワークブックを書くライブラリを読み込めません: "_sj) + missing);
+    return kSomeFileFailed;
+  }
   std::vector<sys::SystemName> data_files;
   for (const std::string& file : line.data_files) data_files.push_back(sys::SystemName{file});
   OutputPlan plan = make_plan(line, data_files);

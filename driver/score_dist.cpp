@@ -67,12 +67,11 @@ void make_distribution() {
   load_and_count(report, loaded);
   const std::span<const float> scores = loaded.scores();
   const Summary summary = summarize(scores);
-  const std::vector<float> deviations = deviation_values(scores, summary);
   show_summary(summary);
   write_summary(report, summary);
 
   const BlockRange range = ask_block_range(summary.top);
-  tabulate_blocks(report, BlockTable(scores, deviations, summary, range));
+  tabulate_blocks(report, BlockTable(scores, summary, range));
   write_histogram(report, score_histogram(scores, summary));
   // The report goes out and is closed before the console says it is saved, so
   // that a refused write can never follow that message and no other program

@@ -70,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   sd::ChartPageContent strange, plain;
   const sd::Summary summary = sd::summarize(scores);
-  const std::vector<float> deviations = sd::deviation_values(scores, summary);
-  const sd::BlockTable table(scores, deviations, summary, sd::divide_range(low, high, blocks));
+  const sd::BlockTable table(scores, summary, sd::divide_range(low, high, blocks));
   const sd::BlockChart chart = sd::block_chart(table);
   for (std::size_t i = 0; i < names.size(); ++i) {
     sd::ChartClass c{names[i], names[i] + ".tbl.txt", sd::class_figures(scores, 0), chart, {}};

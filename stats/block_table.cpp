@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "stats/real_to_integer.h"
@@ -94,9 +95,8 @@ std::int32_t star_count(std::int32_t heads, float scale, std::int32_t most_stars
 
 }  // namespace
 
-BlockTable::BlockTable(std::span<const float> scores, std::span<const float> deviation_values,
-                       const Summary& summary, const BlockRange& range)
-    : scores_(scores), deviation_values_(deviation_values), summary_(summary), range_(range) {
+BlockTable::BlockTable(std::span<const float> scores, const Summary& summary, const BlockRange& range)
+    : scores_(scores), summary_(summary), range_(range) {
   if (!place_by_bounds()) place_by_order();
   report_star_scale_ = star_scale(kReportMostStars, largest_);
   console_star_scale_ = star_scale(kConsoleMostStars, largest_);
@@ -114,41 +114,41 @@ bool BlockTable::place_by_bounds() {
   if (!(range_.width > 0.0f) || range_.blocks < 1 || static_cast<std::uint64_t>(range_.blocks) > slots)
     return false;
   const auto blocks = static_cast<std::size_t>(range_.blocks);
-  std::vector<float> lows(blocks);
+  // The lower bound of each block, then the upper bound of the last: block b
+  // holds the scores x with bounds[b] <= x < bounds[b + 1].
+  std::vector<float> bounds(blocks + 1);
   float low = range_.low;
   for (std::size_t b = 0; b < blocks; ++b) {
     if (std::isnan(low)) return false;
-    lows[b] = low;
+    bounds[b] = low;
     low = bounds_of(range_, static_cast<std::int64_t>(b) + 1, low).next_low;
   }
-  const float last_high = bounds_of(range_, range_.blocks, lows[blocks - 1]).high;
+  bounds[blocks] = bounds_of(range_, range_.blocks, bounds[blocks - 1]).high;
+  const auto lows_end = bounds.begin() + static_cast<std::ptrdiff_t>(blocks);
+  const float first_low = bounds[0];
+  // The block a score points at through the width: a guess, checked against
+  // the bounds, so that its rounding never decides.
+  const float per_width = 1.0f / range_.width;
+  const auto guesses = static_cast<float>(blocks);
 
-  // Each slot's block (-1 for none), and the members of each block.
-  std::vector<std::int32_t> block_of_slot(slots, -1);
+  // Each slot's block (-1 for none; every slot is set), and the members of each block.
+  const auto block_of_slot = std::make_unique_for_overwrite<std::int32_t[]>(slots);
   std::vector<std::size_t> place(blocks, 0);
   for (std::size_t k = 0; k < slots; ++k) {
     const float x = scores_[k];
-    if (!(x >= lows[0])) continue;  // below every block, or NaN
-    // The block the width points at, settled by a few steps to a neighbour,
-    // else searched for.
-    const std::int32_t guess = to_integer((x - lows[0]) / range_.width);
-    std::size_t b = guess < 0 ? 0 : std::min(static_cast<std::size_t>(guess), blocks - 1);
-    bool settled = false;
-    for (int step = 0; step < 4 && !settled; ++step) {
-      if (lows[b] > x) {
-        --b;  // never below block 1, whose lower bound is not above x
-      } else if (b + 1 < blocks && lows[b + 1] <= x) {
-        ++b;
-      } else {
-        settled = true;
+    std::int32_t block = -1;
+    if (x >= first_low) {  // else below every block, or NaN
+      const float guess = (x - first_low) * per_width;
+      std::size_t b = guess < guesses ? static_cast<std::size_t>(guess) : blocks - 1;
+      // Missed: the last block whose lower bound is not above x.
+      if (!(bounds[b] <= x && x < bounds[b + 1]))
+        b = static_cast<std::size_t>(std::upper_bound(bounds.begin(), lows_end, x) - bounds.begin()) - 1;
+      if (x < bounds[b + 1]) {
+        block = static_cast<std::int32_t>(b);
+        ++place[b];
       }
     }
-    if (!settled) b = static_cast<std::size_t>(std::upper_bound(lows.begin(), lows.end(), x) - lows.begin()) - 1;
-    const float high = b + 1 == blocks ? last_high : lows[b + 1];
-    if (x < high) {
-      block_of_slot[k] = static_cast<std::int32_t>(b);
-      ++place[b];
-    }
+    block_of_slot[k] = block;
   }
   // Each occupied block's members follow those of the blocks before it.
   std::size_t taken = 0;
@@ -221,7 +221,7 @@ BlockFigures BlockTable::figures_of(const Occupied& block, float low, float high
   float deviation_sum = 0.0f;
   for (std::uint32_t k : slots) {
     score_sum += scores_[k];
-    deviation_sum += deviation_values_[k];
+    deviation_sum += deviation_value(scores_[k], summary_.mean, summary_.sd);
   }
   f.mean_score = score_sum / n;
   f.mean_deviation = deviation_sum / n;

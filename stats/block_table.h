@@ -44,9 +44,9 @@ struct BlockRow {
 // walk reaches them; a table can be walked any number of times.
 class BlockTable {
  public:
-  // The spans must outlive the table.
-  BlockTable(std::span<const float> scores, std::span<const float> deviation_values, const Summary& summary,
-             const BlockRange& range);
+  // The scores must outlive the table. A member's deviation value is
+  // computed where it is summed, as deviation_value() computes it.
+  BlockTable(std::span<const float> scores, const Summary& summary, const BlockRange& range);
 
   const BlockRange& range() const { return range_; }
   // The largest head count of any block.
@@ -81,7 +81,6 @@ class BlockTable {
   BlockFigures figures_of(const Occupied& block, float low, float high) const;
 
   std::span<const float> scores_;
-  std::span<const float> deviation_values_;
   Summary summary_;
   BlockRange range_;
   std::vector<Occupied> occupied_;      // blocks with members, in block order

@@ -5,14 +5,6 @@
 
 namespace sd {
 
-float deviation_value(float score, float mean, float sd) {
-  // Each operation rounded to single precision on its own.
-  float difference = score - mean;
-  float scaled = difference * 10.0f;
-  float ratio = scaled / sd;
-  return ratio + 50.0f;
-}
-
 Summary summarize(std::span<const float> scores) {
   Summary s;
   const auto count = static_cast<std::int32_t>(scores.size());

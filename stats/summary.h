@@ -15,7 +15,13 @@ struct Summary {
 };
 
 // (score - mean) x 10 / sd + 50, each operation in single precision.
-float deviation_value(float score, float mean, float sd);
+inline float deviation_value(float score, float mean, float sd) {
+  // Each operation rounded to single precision on its own.
+  const float difference = score - mean;
+  const float scaled = difference * 10.0f;
+  const float ratio = scaled / sd;
+  return ratio + 50.0f;
+}
 
 // Sums in slot order, rounded to single precision after every addition.
 Summary summarize(std::span<const float> scores);

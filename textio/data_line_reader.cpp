@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 
@@ -215,38 +216,94 @@ class NumberText {
   std::int64_t exponent_ = 0;
 };
 
+// The number of a common line from its first eight bytes at once, where
+// they hold it whole: at most seven bytes of digits with at most one point
+// among them (so at most seven significant digits and seven decimals),
+// followed within the eight by a byte that is neither. Its digits as one
+// integer, its decimals and the bytes it takes; false for anything else,
+// which the byte loop of read_common_line then reads.
+struct ShortNumber {
+  std::uint32_t whole = 0;
+  std::int64_t decimals = 0;
+  std::ptrdiff_t length = 0;
+};
+
+[[gnu::always_inline]] inline bool short_number_in_eight_bytes(const char* at, ShortNumber& number) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, at, sizeof bytes);  // the first byte in the lowest eight bits
+    // A digit byte becomes its value, 0 to 9; the top bit of each byte of
+    // `others` marks a byte that is no digit (no carry crosses a byte).
+    const std::uint64_t values = bytes ^ 0x3030303030303030u;
+    const std::uint64_t others =
+        (((values & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | values) & 0x8080808080808080u;
+    if (others == 0) return false;
+    const int integer_length = std::countr_zero(others) >> 3;
+    const bool point = static_cast<char>(bytes >> (8 * integer_length)) == '.';
+    // No byte after the point that ends the number: taken as seven, too long.
+    const std::uint64_t others_after_point = (others >> (8 * integer_length)) >> 8;
+    const int fraction_length = point ? std::countr_zero(others_after_point | (1ull << 63)) >> 3 : 0;
+    const int length = integer_length + (point ? 1 + fraction_length : 0);
+    const int digits = integer_length + fraction_length;
+    if (length > 7 || digits == 0) return false;
+    // The digits without the point, then moved up so that the last is in the
+    // highest byte: an eight-digit number with leading zeros.
+    const std::uint64_t below_point = (std::uint64_t{1} << (8 * integer_length)) - 1;  // at most seven bytes
+    std::uint64_t packed = point ? (values & below_point) | ((values >> 8) & ~below_point) : values;
+    packed <<= 8 * (8 - digits);
+    // Pairs of digits, then fours, then the eight, each step in every lane at once.
+    packed = packed * 10 + (packed >> 8);
+    packed = (((packed & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+              (((packed >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >> 32;
+    number.whole = static_cast<std::uint32_t>(packed);
+    number.decimals = fraction_length;
+    number.length = length;
+    return true;
+  }
+}
+
 // The line most data files are made of, read straight from the bytes already
 // fetched: digits with at most seven significant ones, an optional point
 // with at most ten decimals, then LF, CR LF, or a comma or semicolon and more
 // of the line. It gives the value, outcome and next byte that the reading
 // below gives for the same line. Returns false, having taken nothing, for any
 // other line, or one that does not lie whole in the fetched bytes.
-bool read_common_line(ByteSource& input, float& slot, ReadOutcome& outcome) {
+[[gnu::always_inline]] inline bool read_common_line(ByteSource& input, float& slot, ReadOutcome& outcome) {
 #if FLT_EVAL_METHOD == 0
   const char* const first = input.ahead_first();
   const char* const last = input.ahead_last();
   const char* at = first;
-  // Leading zeros, then the digits up to the point, all significant.
-  while (at != last && *at == '0') ++at;
-  const char* const integer_digits = at;
   std::uint32_t whole = 0;  // wraps only for lines refused below
-  for (; at != last && is_digit(*at); ++at) whole = whole * 10 + static_cast<std::uint32_t>(*at - '0');
-  std::ptrdiff_t significant = at - integer_digits;
-  bool any_digit = at != first;
   std::ptrdiff_t decimals = 0;
-  if (at != last && *at == '.') {
-    const char* const fraction = ++at;
-    // Zeros right after the point are significant only after a non-zero digit.
-    if (whole == 0) {
-      while (at != last && *at == '0') ++at;
-    }
-    const char* const fraction_digits = at;
+  ShortNumber number;
+  // Eight bytes to read at once, and the LF after a CR at the eighth.
+  if (last - first > 8 && short_number_in_eight_bytes(first, number)) {
+    whole = number.whole;
+    decimals = number.decimals;
+    at += number.length;
+  } else {
+    // Leading zeros, then the digits up to the point, all significant.
+    while (at != last && *at == '0') ++at;
+    const char* const integer_digits = at;
     for (; at != last && is_digit(*at); ++at) whole = whole * 10 + static_cast<std::uint32_t>(*at - '0');
-    decimals = at - fraction;
-    significant += at - fraction_digits;
-    any_digit |= at != fraction;
+    std::ptrdiff_t significant = at - integer_digits;
+    bool any_digit = at != first;
+    if (at != last && *at == '.') {
+      const char* const fraction = ++at;
+      // Zeros right after the point are significant only after a non-zero digit.
+      if (whole == 0) {
+        while (at != last && *at == '0') ++at;
+      }
+      const char* const fraction_digits = at;
+      for (; at != last && is_digit(*at); ++at) whole = whole * 10 + static_cast<std::uint32_t>(*at - '0');
+      decimals = at - fraction;
+      significant += at - fraction_digits;
+      any_digit |= at != fraction;
+    }
+    if (significant > 7 || decimals > 10 || !any_digit || at == last) return false;
   }
-  if (significant > 7 || decimals > 10 || !any_digit || at == last) return false;
   bool rest_of_line = false;  // more of the line after a comma, to be skipped through its LF
   if (*at == '\r') {
     if (last - at < 2 || at[1] != '\n') return false;
@@ -553,6 +610,19 @@ ReadOutcome read_value(ByteSource& input, float& slot) {
   ReadOutcome outcome;
   if (read_common_line(input, slot, outcome)) return outcome;
   return LineRead(input, slot).run();
+}
+
+std::size_t read_common_values(ByteSource& input, float* slots, std::size_t room, bool& ended) {
+  std::size_t read = 0;
+  ReadOutcome outcome = ReadOutcome::value;
+  while (read < room && read_common_line(input, slots[read], outcome)) {
+    if (outcome == ReadOutcome::end_of_file) {
+      ended = true;
+      break;
+    }
+    ++read;
+  }
+  return read;
 }
 
 }  // namespace sd

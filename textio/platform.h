@@ -148,6 +148,13 @@ bool console_wants_utf8();
 // UTF-16 through write_all).
 bool write_console_text(Handle handle, std::string_view cp932, Error& error);
 
+// A shared library by its bare name, which the system's loader looks for
+// in its own folders only, and one of its functions; nullptr, with
+// `failure` set to the loader's words, when it is not found. (Only builds
+// that load a library at run time define these.)
+void* load_library(const char* name, std::string& failure);
+void* library_function(void* library, const char* name, std::string& failure);
+
 // Where a file's own name begins in a name in the system's spelling: after
 // its folders (and on Windows its drive).
 std::size_t own_name_start(const SystemName& name);

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -427,6 +428,25 @@ bool write_console_text(Handle handle, std::string_view cp932, Error& error) {
 std::size_t own_name_start(const SystemName& name) {
   const std::size_t slash = name.spelled.rfind('/');
   return slash == std::string::npos ? 0 : slash + 1;
+}
+
+void* load_library(const char* name, std::string& failure) {
+  void* library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) {
+    const char* why = ::dlerror();
+    failure = why != nullptr ? why : name;
+  }
+  return library;
+}
+
+void* library_function(void* library, const char* name, std::string& failure) {
+  ::dlerror();
+  void* function = ::dlsym(library, name);
+  if (function == nullptr) {
+    const char* why = ::dlerror();
+    failure = why != nullptr ? why : name;
+  }
+  return function;
 }
 
 namespace {

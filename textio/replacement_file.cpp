@@ -22,7 +22,8 @@ struct LiveName {
   std::atomic<bool> used{false};
   char name[kLongestLiveName];
 };
-std::array<LiveName, kLiveNames> live_names;
+// Zero at build time: a run that writes nothing touches none of it.
+constinit std::array<LiveName, kLiveNames> live_names{};
 
 // The slot that now holds `name`, or kLiveNames when none is free.
 std::size_t note_live(const std::string& name) {

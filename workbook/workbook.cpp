@@ -1,7 +1,5 @@
 #include "workbook/workbook.h"
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -10,6 +8,7 @@
 #include "textio/utf8_text.h"
 #include "workbook/cell_number.h"
 #include "workbook/sheet_names.h"
+#include "workbook/xlsxwriter_calls.h"
 
 namespace sd {
 
@@ -70,12 +69,12 @@ class WorkbookWriter {
  public:
   // The library keeps the parts in temporary files of the system's temporary
   // folder, removed as they are closed (on POSIX systems, unlinked at once).
-  WorkbookWriter(const WorkbookContent& content, const std::string& path)
-      : content_(content), workbook_(workbook_new(path.c_str())) {}
+  WorkbookWriter(const XlsxWriterCalls& calls, const WorkbookContent& content, const std::string& path)
+      : x_(calls), content_(content), workbook_(x_.workbook_new(path.c_str())) {}
   WorkbookWriter(const WorkbookWriter&) = delete;
   WorkbookWriter& operator=(const WorkbookWriter&) = delete;
   ~WorkbookWriter() {
-    if (workbook_ != nullptr) lxw_workbook_free(workbook_);
+    if (workbook_ != nullptr) x_.lxw_workbook_free(workbook_);
   }
 
   bool write(std::string& message) {
@@ -92,13 +91,13 @@ class WorkbookWriter {
     for (std::size_t i = 0; i < content_.classes.size() && error_ == LXW_NO_ERROR; ++i)
       write_class(content_.classes[i], names[i]);
     if (error_ != LXW_NO_ERROR) {
-      message = what_ + ": " + lxw_strerror(error_);
+      message = what_ + ": " + x_.lxw_strerror(error_);
       return false;
     }
     lxw_workbook* workbook = std::exchange(workbook_, nullptr);
-    const lxw_error closed = workbook_close(workbook);  // frees the workbook in every case
+    const lxw_error closed = x_.workbook_close(workbook);  // frees the workbook in every case
     if (closed != LXW_NO_ERROR) {
-      message = std::string("the workbook could not be written: ") + lxw_strerror(closed);
+      message = std::string("the workbook could not be written: ") + x_.lxw_strerror(closed);
       return false;
     }
     return true;
@@ -124,9 +123,9 @@ class WorkbookWriter {
   void set_properties() {
     properties_.title = kept("得点分布");
     properties_.created = kDocumentTime;
-    check(workbook_set_properties(workbook_, &properties_), "the document properties");
+    check(x_.workbook_set_properties(workbook_, &properties_), "the document properties");
     // The mark by which a later run knows the file for one of this program's.
-    check(workbook_set_custom_property_string(workbook_, kMarkProperty, kMarkValue), "the program's mark");
+    check(x_.workbook_set_custom_property_string(workbook_, kMarkProperty, kMarkValue), "the program's mark");
   }
 
   // One format for each number format and weight, made once.
@@ -136,10 +135,10 @@ class WorkbookWriter {
     if (found != formats_.end()) return found->second;
     lxw_format* made = nullptr;
     if (!number_format.empty() || bold) {
-      made = workbook_add_format(workbook_);
+      made = x_.workbook_add_format(workbook_);
       check_made(made, "a cell format");
-      if (made != nullptr && !number_format.empty()) format_set_num_format(made, kept(number_format));
-      if (made != nullptr && bold) format_set_bold(made);
+      if (made != nullptr && !number_format.empty()) x_.format_set_num_format(made, kept(number_format));
+      if (made != nullptr && bold) x_.format_set_bold(made);
     }
     formats_.emplace(key, made);
     return made;
@@ -147,16 +146,16 @@ class WorkbookWriter {
 
   void write_text(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, std::string_view text, bool bold) {
     if (text.empty()) {
-      if (bold) check(worksheet_write_blank(sheet, row, column, format("", true)), "a blank cell");
+      if (bold) check(x_.worksheet_write_blank(sheet, row, column, format("", true)), "a blank cell");
       return;
     }
-    check(worksheet_write_string(sheet, row, column, kept(text), format("", bold)), "a text cell");
+    check(x_.worksheet_write_string(sheet, row, column, kept(text), format("", bold)), "a text cell");
   }
 
   void write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const WorkbookCell& cell, bool bold) {
     const std::optional<CellNumber> number = cell.number ? cell_number(cell.text) : std::nullopt;
     if (number) {
-      check(worksheet_write_number(sheet, row, column, number->value, format(number->format, bold)), "a number cell");
+      check(x_.worksheet_write_number(sheet, row, column, number->value, format(number->format, bold)), "a number cell");
     } else {
       write_text(sheet, row, column, cell.text, bold);
     }
@@ -184,18 +183,18 @@ class WorkbookWriter {
 
   void set_widths(lxw_worksheet* sheet) {
     for (const auto& [column, width] : widths_[sheet])
-      check(worksheet_set_column(sheet, column, column, std::max(width, kNarrowestColumn), nullptr), "a column width");
+      check(x_.worksheet_set_column(sheet, column, column, std::max(width, kNarrowestColumn), nullptr), "a column width");
   }
 
   // A sheet printed across the width of a landscape page, so that its table
   // and the chart beside it stay together.
   lxw_worksheet* add_sheet(const std::string& name) {
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook_, kept(name));
+    lxw_worksheet* sheet = x_.workbook_add_worksheet(workbook_, kept(name));
     check_made(sheet, "a sheet");
     if (sheet == nullptr) return nullptr;
-    worksheet_set_landscape(sheet);
-    worksheet_set_paper(sheet, kPaperA4);
-    worksheet_fit_to_pages(sheet, 1, 0);
+    x_.worksheet_set_landscape(sheet);
+    x_.worksheet_set_paper(sheet, kPaperA4);
+    x_.worksheet_fit_to_pages(sheet, 1, 0);
     return sheet;
   }
 
@@ -218,10 +217,10 @@ class WorkbookWriter {
       for (std::size_t c = 0; c < overview.all->size(); ++c)
         write_cell(sheet, row, static_cast<lxw_col_t>(c), (*overview.all)[c], true);
     }
-    worksheet_freeze_panes(sheet, 1, 0);
+    x_.worksheet_freeze_panes(sheet, 1, 0);
     // The filter covers the classes, so that sorting them leaves the row for
     // all classes below them.
-    check(worksheet_autofilter(sheet, 0, 0, last_class_row, static_cast<lxw_col_t>(columns - 1)), "the filter");
+    check(x_.worksheet_autofilter(sheet, 0, 0, last_class_row, static_cast<lxw_col_t>(columns - 1)), "the filter");
     set_widths(sheet);
     // The chart below the table, where it is printed with it however many
     // band columns the table has.
@@ -231,7 +230,7 @@ class WorkbookWriter {
   void insert_overview_chart(lxw_worksheet* sheet, const std::string& name, lxw_row_t last_row, lxw_row_t at_row) {
     const WorkbookOverview& overview = content_.overview;
     const bool bands = !overview.band_share_columns.empty();
-    lxw_chart* chart = workbook_add_chart(workbook_, bands ? LXW_CHART_BAR_STACKED_PERCENT : LXW_CHART_COLUMN);
+    lxw_chart* chart = x_.workbook_add_chart(workbook_, bands ? LXW_CHART_BAR_STACKED_PERCENT : LXW_CHART_COLUMN);
     check_made(chart, "the overview chart");
     if (chart == nullptr) return;
     char* sheet_name = kept(name);
@@ -239,13 +238,13 @@ class WorkbookWriter {
     const std::vector<std::size_t> value_columns =
         bands ? overview.band_share_columns : std::vector<std::size_t>{overview.mean_column};
     for (std::size_t column : value_columns) {
-      lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+      lxw_chart_series* series = x_.chart_add_series(chart, nullptr, nullptr);
       check_made(series, "a chart series");
       if (series == nullptr) return;
       const lxw_col_t value_column = static_cast<lxw_col_t>(column);
-      chart_series_set_categories(series, sheet_name, 1, name_column, last_row, name_column);
-      chart_series_set_values(series, sheet_name, 1, value_column, last_row, value_column);
-      chart_series_set_name_range(series, sheet_name, 0, value_column);
+      x_.chart_series_set_categories(series, sheet_name, 1, name_column, last_row, name_column);
+      x_.chart_series_set_values(series, sheet_name, 1, value_column, last_row, value_column);
+      x_.chart_series_set_name_range(series, sheet_name, 0, value_column);
     }
     const auto heading = [&](std::size_t column) -> std::string {
       return column < overview.headings.size() ? overview.headings[column] : std::string();
@@ -253,21 +252,21 @@ class WorkbookWriter {
     // In a bar chart the library's x axis is the horizontal one, of the
     // values; the classes go down the vertical y axis.
     if (bands) {
-      chart_title_set_name(chart, kept("評価帯の割合"));
-      chart_axis_set_reverse(chart->y_axis);  // the first class at the top, as in the table
-      chart_axis_set_name(chart->y_axis, kept(heading(overview.name_column)));
-      chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+      x_.chart_title_set_name(chart, kept("評価帯の割合"));
+      x_.chart_axis_set_reverse(chart->y_axis);  // the first class at the top, as in the table
+      x_.chart_axis_set_name(chart->y_axis, kept(heading(overview.name_column)));
+      x_.chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
     } else {
-      chart_title_set_name(chart, kept(heading(overview.mean_column)));
-      chart_axis_set_name(chart->x_axis, kept(heading(overview.name_column)));
-      chart_axis_set_name(chart->y_axis, kept(heading(overview.mean_column)));
-      chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+      x_.chart_title_set_name(chart, kept(heading(overview.mean_column)));
+      x_.chart_axis_set_name(chart->x_axis, kept(heading(overview.name_column)));
+      x_.chart_axis_set_name(chart->y_axis, kept(heading(overview.mean_column)));
+      x_.chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
     }
     lxw_chart_options options{};
     // Taller for many classes, so that each keeps a readable bar.
     options.x_scale = 1.5;
     options.y_scale = std::max(1.0, static_cast<double>(last_row) / 12.0);
-    check(worksheet_insert_chart_opt(sheet, at_row, 0, chart, &options), "the overview chart");
+    check(x_.worksheet_insert_chart_opt(sheet, at_row, 0, chart, &options), "the overview chart");
   }
 
   void write_class(const WorkbookClass& data, const std::string& name) {
@@ -295,10 +294,10 @@ class WorkbookWriter {
 
   void insert_histogram(lxw_worksheet* sheet, const std::string& name, const WorkbookClass& data,
                         lxw_row_t heading_row, lxw_col_t at_column) {
-    lxw_chart* chart = workbook_add_chart(workbook_, LXW_CHART_COLUMN);
+    lxw_chart* chart = x_.workbook_add_chart(workbook_, LXW_CHART_COLUMN);
     check_made(chart, "a histogram");
     if (chart == nullptr) return;
-    lxw_chart_series* series = chart_add_series(chart, nullptr, nullptr);
+    lxw_chart_series* series = x_.chart_add_series(chart, nullptr, nullptr);
     check_made(series, "a histogram series");
     if (series == nullptr) return;
     char* sheet_name = kept(name);
@@ -306,23 +305,23 @@ class WorkbookWriter {
     const lxw_row_t last = heading_row + static_cast<lxw_row_t>(data.frequency.rows.size());
     const lxw_col_t classes = static_cast<lxw_col_t>(data.class_column);
     const lxw_col_t counts = static_cast<lxw_col_t>(data.count_column);
-    chart_series_set_categories(series, sheet_name, first, classes, last, classes);
-    chart_series_set_values(series, sheet_name, first, counts, last, counts);
-    chart_series_set_name_range(series, sheet_name, heading_row, counts);
-    chart_series_set_labels(series);
+    x_.chart_series_set_categories(series, sheet_name, first, classes, last, classes);
+    x_.chart_series_set_values(series, sheet_name, first, counts, last, counts);
+    x_.chart_series_set_name_range(series, sheet_name, heading_row, counts);
+    x_.chart_series_set_labels(series);
     // Without gaps the columns touch, as a histogram's do; a border keeps them apart.
     lxw_chart_fill fill{};
     fill.color = kBarFill;
-    chart_series_set_fill(series, &fill);
+    x_.chart_series_set_fill(series, &fill);
     lxw_chart_line border{};
     border.color = kBarBorder;
-    chart_series_set_line(series, &border);
-    chart_set_series_gap(chart, 0);
-    chart_title_set_name(chart, kept(name));
-    chart_axis_set_name(chart->x_axis, kept("得点"));
-    chart_axis_set_name(chart->y_axis, kept("人数"));
-    chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
-    check(worksheet_insert_chart(sheet, heading_row, at_column, chart), "a histogram");
+    x_.chart_series_set_line(series, &border);
+    x_.chart_set_series_gap(chart, 0);
+    x_.chart_title_set_name(chart, kept(name));
+    x_.chart_axis_set_name(chart->x_axis, kept("得点"));
+    x_.chart_axis_set_name(chart->y_axis, kept("人数"));
+    x_.chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+    check(x_.worksheet_insert_chart(sheet, heading_row, at_column, chart), "a histogram");
   }
 
   // The per-student table as a spreadsheet table with filters. A table
@@ -365,10 +364,11 @@ class WorkbookWriter {
     table.columns = pointers.data();
     table.style_type = LXW_TABLE_STYLE_TYPE_LIGHT;
     table.style_type_number = 9;
-    check(worksheet_add_table(sheet, heading_row, 0, last_row, static_cast<lxw_col_t>(columns - 1), &table),
+    check(x_.worksheet_add_table(sheet, heading_row, 0, last_row, static_cast<lxw_col_t>(columns - 1), &table),
           "the per-student table");
   }
 
+  const XlsxWriterCalls& x_;
   const WorkbookContent& content_;
   lxw_workbook* workbook_ = nullptr;
   lxw_doc_properties properties_{};
@@ -385,8 +385,16 @@ class WorkbookWriter {
 
 std::string overview_sheet_name() { return "一覧"; }
 
+bool workbook_writer_ready(std::string& failure) { return xlsxwriter_calls(failure) != nullptr; }
+
 bool write_workbook(const WorkbookContent& content, const std::string& path, std::string& message) {
-  WorkbookWriter writer(content, path);
+  std::string failure;
+  const XlsxWriterCalls* calls = xlsxwriter_calls(failure);
+  if (calls == nullptr) {
+    message = "the workbook library could not be loaded: " + failure;
+    return false;
+  }
+  WorkbookWriter writer(*calls, content, path);
   return writer.write(message);
 }
 

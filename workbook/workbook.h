@@ -71,6 +71,10 @@ struct WorkbookContent {
 // half-written, so the caller writes to a temporary name.
 bool write_workbook(const WorkbookContent& content, const std::string& path, std::string& message);
 
+// Whether workbooks can be written here: false, with `failure` saying why,
+// when the library that writes them cannot be loaded.
+bool workbook_writer_ready(std::string& failure);
+
 // The name of the overview sheet.
 std::string overview_sheet_name();
 

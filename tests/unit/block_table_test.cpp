@@ -31,7 +31,7 @@ ClassData with_scores(const std::vector<float>& scores, float low, float high, s
 
 std::vector<BlockRow> rows_of(const ClassData& run) {
   std::vector<BlockRow> rows;
-  BlockTable table(run.scores, run.deviations, run.summary, run.range);
+  BlockTable table(run.scores, run.summary, run.range);
   BlockTable::Walk walk = table.walk();
   BlockRow row;
   while (walk.next(row)) rows.push_back(row);
@@ -154,7 +154,7 @@ TEST(BlockTable, TheLargestBlockFillsTheLongestBarAndTheRestFollowItsScale) {
   scores.insert(scores.end(), 45, 15.0f);
   scores.push_back(25.0f);
   ClassData run = with_scores(scores, 0.0f, 30.0f, 3);
-  BlockTable table(run.scores, run.deviations, run.summary, run.range);
+  BlockTable table(run.scores, run.summary, run.range);
   EXPECT_EQ(table.largest(), 60);
   EXPECT_EQ(table.report_star_scale(), 20.0f / 60.0f);
   EXPECT_EQ(table.console_star_scale(), 0.5f);
@@ -168,7 +168,7 @@ TEST(BlockTable, TheLargestBlockFillsTheLongestBarAndTheRestFollowItsScale) {
   }
   // No block with members: the scales stay at one star a head.
   ClassData empty = with_scores({}, 0.0f, 30.0f, 3);
-  BlockTable empty_table(empty.scores, empty.deviations, empty.summary, empty.range);
+  BlockTable empty_table(empty.scores, empty.summary, empty.range);
   EXPECT_EQ(empty_table.largest(), 0);
   EXPECT_EQ(empty_table.report_star_scale(), 1.0f);
 }

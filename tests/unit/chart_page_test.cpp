@@ -36,8 +36,7 @@ ChartClass chart_class(std::string name, const std::vector<float>& scores, float
   c.data_name = name;
   c.report_name = name + ".tbl.txt";
   c.figures = class_figures(scores, 1);
-  const std::vector<float> deviations = deviation_values(scores, c.figures.summary);
-  const BlockTable table(scores, deviations, c.figures.summary, divide_range(low, high, blocks));
+  const BlockTable table(scores, c.figures.summary, divide_range(low, high, blocks));
   c.chart = block_chart(table);
   return c;
 }

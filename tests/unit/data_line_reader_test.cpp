@@ -398,7 +398,8 @@ std::vector<ReadAndPlace> reads_and_places(ByteSource& source, std::size_t size)
 
 // Lines of digits with an optional point and decimals, the shape of nearly
 // every data line, are read in one go when they lie whole in the fetched
-// bytes: whole (one window) and a byte at a time they must give the same
+// bytes, the shortest eight bytes at once: whole (one window, with the line
+// near its end or followed by more) and a byte at a time they must give the same
 // values, outcomes and next bytes, and a line that holds nothing else must
 // give the correctly rounded value. Lengths straddle the seven significant
 // digits and ten decimals that a short read handles; the endings include the
@@ -432,15 +433,19 @@ TEST(CommonDataLines, ReadInOneGoAsByteByByteAndCorrectlyRounded) {
   for (std::size_t i = 0; i < numbers.size(); ++i) {
     const std::string& number = numbers[i];
     const std::string& ending = endings[i % endings.size()];
-    // The first read fetches the bytes; the line under test is the second.
-    const std::string data = "5\n" + number + ending + "77\n";
-    MemorySource whole(data.data(), data.size());
-    TrickleSource trickle(data);
-    const std::vector<ReadAndPlace> reads = reads_and_places(whole, data.size());
-    ASSERT_EQ(reads, reads_and_places(trickle, data.size())) << testing::PrintToString(Case{data, {}});
-    const bool has_digit = number.find_first_of("0123456789") != std::string::npos;
-    if (has_digit && (ending == "\n" || ending == "\r\n")) {
-      ASSERT_EQ(reads[1].read, value(std::strtof(number.c_str(), nullptr))) << number;
+    // The first read fetches the bytes; the line under test is the second,
+    // near the end of the fetched bytes and with more lines after it (where
+    // its first eight bytes are read at once).
+    for (const std::string tail : {"77\n", "77\n1\n2.5\n3,A\n4\r\n5\n"}) {
+      const std::string data = "5\n" + number + ending + tail;
+      MemorySource whole(data.data(), data.size());
+      TrickleSource trickle(data);
+      const std::vector<ReadAndPlace> reads = reads_and_places(whole, data.size());
+      ASSERT_EQ(reads, reads_and_places(trickle, data.size())) << testing::PrintToString(Case{data, {}});
+      const bool has_digit = number.find_first_of("0123456789") != std::string::npos;
+      if (has_digit && (ending == "\n" || ending == "\r\n")) {
+        ASSERT_EQ(reads[1].read, value(std::strtof(number.c_str(), nullptr))) << number;
+      }
     }
   }
 }

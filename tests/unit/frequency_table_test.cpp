@@ -42,8 +42,7 @@ TEST(FrequencyTable, RelativeFrequencyRoundsTheExactFraction) {
 std::string class_rows(const std::vector<float>& scores, std::int32_t examinees, float low, float high,
                        std::int32_t blocks) {
   const Summary summary = summarize(scores);
-  const std::vector<float> deviations = deviation_values(scores, summary);
-  const BlockTable table(scores, deviations, summary, divide_range(low, high, blocks));
+  const BlockTable table(scores, summary, divide_range(low, high, blocks));
   std::string text;
   frequency_rows(table, examinees, TextCode::utf8, [&](std::span<const std::string> cells) {
     for (std::size_t i = 0; i < cells.size(); ++i) text += (i > 0 ? "\t" : "") + cells[i];
@@ -98,8 +97,7 @@ TEST(FrequencyTable, ExamineesInNoBlockHaveTheirOwnRow) {
 TEST(FrequencyTable, FileHoldsBothTablesInCodePage932) {
   const std::vector<float> scores = {2, 4};
   const Summary summary = summarize(scores);
-  const std::vector<float> deviations = deviation_values(scores, summary);
-  const BlockTable table(scores, deviations, summary, divide_range(0, 5, 2));
+  const BlockTable table(scores, summary, divide_range(0, 5, 2));
   ScoreHistogram histogram;
   histogram.rows = {{4, 1, 0, 57.07f, 1}, {2, 1, 0, 42.93f, 2}};
   std::string bytes;

@@ -70,8 +70,7 @@ TEST(ScoreWarnings, ExamineesOutsideTheRange) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const std::vector<float> scores = {-5, 0, 50, 99.9f, 100, 100.05f, 100.2f, nan};
   const Summary summary = summarize(scores);
-  const std::vector<float> deviations = deviation_values(scores, summary);
-  const BlockTable table(scores, deviations, summary, divide_range(0, 100, 10));
+  const BlockTable table(scores, summary, divide_range(0, 100, 10));
   EXPECT_EQ(examinees_outside(table, static_cast<std::int32_t>(scores.size())), 3);
 }
 
