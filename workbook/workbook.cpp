@@ -8,7 +8,7 @@
 #include "textio/utf8_text.h"
 #include "workbook/cell_number.h"
 #include "workbook/sheet_names.h"
-#include "workbook/xlsxwriter_calls.h"
+#include "workbook/library_calls.h"
 
 namespace sd {
 
@@ -385,7 +385,9 @@ class WorkbookWriter {
 
 std::string overview_sheet_name() { return "一覧"; }
 
-bool workbook_writer_ready(std::string& failure) { return xlsxwriter_calls(failure) != nullptr; }
+bool workbook_writer_ready(std::string& failure) {
+  return xlsxwriter_calls(failure) != nullptr && zlib_calls(failure) != nullptr;
+}
 
 bool write_workbook(const WorkbookContent& content, const std::string& path, std::string& message) {
   std::string failure;

@@ -1,9 +1,9 @@
 #include "workbook/workbook_mark.h"
 
-#include <zlib.h>
-
 #include <cstdint>
 #include <string>
+
+#include "workbook/library_calls.h"
 
 namespace sd {
 
@@ -62,15 +62,19 @@ bool is_program_workbook(std::string_view bytes) {
   if (!find_part(bytes, stored, method, size) || size > kMostPartBytes) return false;
   if (method == 0) return stored.find(kMark) != std::string_view::npos;
   if (method != 8) return false;  // deflate is what workbooks use
+  // Without zlib no workbook can be written either; the run has said so.
+  std::string failure;
+  const ZlibCalls* zlib = zlib_calls(failure);
+  if (zlib == nullptr) return false;
   std::string part(size, '\0');
   z_stream stream{};
-  if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) return false;
+  if (zlib->inflateInit2_(&stream, -MAX_WBITS, ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) return false;
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.data()));
   stream.avail_in = static_cast<uInt>(stored.size());
   stream.next_out = reinterpret_cast<Bytef*>(part.data());
   stream.avail_out = static_cast<uInt>(part.size());
-  const int result = inflate(&stream, Z_FINISH);
-  inflateEnd(&stream);
+  const int result = zlib->inflate(&stream, Z_FINISH);
+  zlib->inflateEnd(&stream);
   if (result != Z_STREAM_END) return false;
   part.resize(stream.total_out);
   return part.find(kMark) != std::string::npos;

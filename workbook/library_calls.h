@@ -1,12 +1,14 @@
-// The functions of libxlsxwriter that the workbook writer calls, reached
-// through one table. Where the library is a shared one, it is loaded only
-// when a workbook is to be written: it brings a cryptography library with
-// it whose loading would cost more than a whole run of a class without a
-// workbook. Where it is linked in (Windows, the fuzz targets), the table
-// holds the linked functions.
+// The functions of libxlsxwriter and zlib that the workbook code calls,
+// reached through tables. Where they are shared libraries, they are loaded
+// only by a run that writes a workbook: each library a process loads costs
+// its start-up a tenth of a millisecond or more, and libxlsxwriter brings a
+// cryptography library with it whose loading costs more than a class's
+// whole run. Where they are linked in (Windows, the fuzz targets), the
+// tables hold the linked functions.
 #pragma once
 
 #include <xlsxwriter.h>
+#include <zlib.h>
 
 #include <string>
 
@@ -25,14 +27,22 @@ namespace sd {
   X(chart_set_series_gap) X(chart_title_set_name) X(chart_axis_set_name) X(chart_axis_set_reverse)  \
   X(chart_legend_set_position)
 
-struct XlsxWriterCalls {
-#define SD_XLSXWRITER_POINTER(name) decltype(&::name) name = nullptr;
-  SD_XLSXWRITER_FUNCTIONS(SD_XLSXWRITER_POINTER)
-#undef SD_XLSXWRITER_POINTER
-};
+// inflateInit2 is a macro for inflateInit2_.
+#define SD_ZLIB_FUNCTIONS(X) X(inflateInit2_) X(inflate) X(inflateEnd)
 
-// The table, loading the library at the first call; nullptr, with `message`
-// saying why, when the library or one of its functions cannot be found.
+#define SD_LIBRARY_POINTER(name) decltype(&::name) name = nullptr;
+struct XlsxWriterCalls {
+  SD_XLSXWRITER_FUNCTIONS(SD_LIBRARY_POINTER)
+};
+struct ZlibCalls {
+  SD_ZLIB_FUNCTIONS(SD_LIBRARY_POINTER)
+};
+#undef SD_LIBRARY_POINTER
+
+// Each table, loading its library at the first call; nullptr, with
+// `message` saying why, when the library or one of its functions cannot be
+// found.
 const XlsxWriterCalls* xlsxwriter_calls(std::string& message);
+const ZlibCalls* zlib_calls(std::string& message);
 
 }  // namespace sd
