@@ -479,13 +479,29 @@ void check_command_run(int status, const std::map<std::string, std::string>& bef
     if (line.summary_file && name == *line.summary_file) {
       const std::string all = as_string("\r\n全体\t"_sj);
       // Each report stands in one row at most: no output was written twice.
+      // The report's column is found by its heading (with several subjects
+      // a subject column comes before it).
+      const auto cells_of = [](std::string_view line) {
+        std::vector<std::string> cells;
+        for (;;) {
+          const std::size_t tab = line.find('\t');
+          cells.emplace_back(line.substr(0, tab));
+          if (tab == std::string_view::npos) return cells;
+          line.remove_prefix(tab + 1);
+        }
+      };
+      const std::string_view bytes = file->bytes;
+      const std::vector<std::string> headings = cells_of(bytes.substr(0, bytes.find("\r\n")));
+      const auto report_heading = std::find(headings.begin(), headings.end(), as_string("得点分布ファイル"_sj));
+      if (report_heading == headings.end()) fail("a comparison table has no report column: " + name);
+      const auto report_column = static_cast<std::size_t>(report_heading - headings.begin());
       std::set<std::string> reports;
-      for (std::size_t row = file->bytes.find("\r\n"); row != std::string::npos && row + 2 < file->bytes.size();
-           row = file->bytes.find("\r\n", row + 2)) {
-        const std::size_t first_tab = file->bytes.find('\t', row + 2);
-        const std::size_t second_tab = file->bytes.find('\t', first_tab + 1);
-        if (first_tab == std::string::npos || second_tab == std::string::npos) break;
-        const std::string report = file->bytes.substr(first_tab + 1, second_tab - first_tab - 1);
+      for (std::size_t row = bytes.find("\r\n"); row != std::string::npos && row + 2 < bytes.size();
+           row = bytes.find("\r\n", row + 2)) {
+        const std::size_t end = bytes.find("\r\n", row + 2);
+        const std::vector<std::string> cells = cells_of(bytes.substr(row + 2, end - row - 2));
+        if (cells.size() <= report_column) continue;
+        const std::string& report = cells[report_column];
         if (!report.empty() && !reports.insert(report).second) fail("two rows name one report: " + report);
       }
       const std::size_t last = file->bytes.rfind(all);
