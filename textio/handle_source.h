@@ -1,4 +1,6 @@
-// The bytes of a file or stream open as a handle, read in chunks of 64 KiB.
+// The bytes of a file or stream open as a handle, read in chunks of 16 KiB:
+// a chunk's memory is touched as it is read into, and a smaller one means
+// fewer fresh pages for a run to fault in, for a few more reads.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +13,7 @@ namespace sd {
 
 class HandleSource final : public ByteSource {
  public:
-  static constexpr std::size_t kChunk = 65536;
+  static constexpr std::size_t kChunk = 16384;
   // The chunk is left uninitialised: only the bytes read into it are ever touched.
   explicit HandleSource(sys::Handle handle) : handle_(handle), chunk_(new char[kChunk]) {}
   sys::Error error() const { return error_; }
