@@ -270,10 +270,12 @@ struct ShortNumber {
 // of the line. It gives the value, outcome and next byte that the reading
 // below gives for the same line. Returns false, having taken nothing, for any
 // other line, or one that does not lie whole in the fetched bytes.
-[[gnu::always_inline]] inline bool read_common_line(ByteSource& input, float& slot, ReadOutcome& outcome) {
+// The same on the bytes from `first` to `last`: one past the last byte the
+// read takes (nullptr for any other line), its value, and whether the rest
+// of the line is still to be passed over through its LF.
+[[gnu::always_inline]] inline const char* common_line_at(const char* const first, const char* const last, float& value,
+                                                        bool& rest_of_line) {
 #if FLT_EVAL_METHOD == 0
-  const char* const first = input.ahead_first();
-  const char* const last = input.ahead_last();
   const char* at = first;
   std::uint32_t whole = 0;  // wraps only for lines refused below
   std::ptrdiff_t decimals = 0;
@@ -302,32 +304,41 @@ struct ShortNumber {
       significant += at - fraction_digits;
       any_digit |= at != fraction;
     }
-    if (significant > 7 || decimals > 10 || !any_digit || at == last) return false;
+    if (significant > 7 || decimals > 10 || !any_digit || at == last) return nullptr;
   }
-  bool rest_of_line = false;  // more of the line after a comma, to be skipped through its LF
+  rest_of_line = false;
   if (*at == '\r') {
-    if (last - at < 2 || at[1] != '\n') return false;
+    if (last - at < 2 || at[1] != '\n') return nullptr;
     ++at;
   } else if (*at == ',' || *at == ';') {
     // The next byte that is not a blank is taken: a line end ends the read
     // there (the LF of a CR LF stays), anything else begins the rest of the line.
     do {
-      if (++at == last) return false;
+      if (++at == last) return nullptr;
     } while (is_blank(*at));
     rest_of_line = *at != '\n' && *at != '\r';
   } else if (*at != '\n') {
-    return false;
+    return nullptr;
   }
-  input.take_ahead(static_cast<std::size_t>(at + 1 - first));
-  slot = short_decimal(static_cast<std::int32_t>(whole), -decimals);
+  value = short_decimal(static_cast<std::int32_t>(whole), -decimals);
+  return at + 1;
+#else
+  (void)first;
+  (void)last;
+  (void)value;
+  (void)rest_of_line;
+  return nullptr;
+#endif
+}
+
+[[gnu::always_inline]] inline bool read_common_line(ByteSource& input, float& slot, ReadOutcome& outcome) {
+  const char* const first = input.ahead_first();
+  bool rest_of_line = false;
+  const char* const taken = common_line_at(first, input.ahead_last(), slot, rest_of_line);
+  if (taken == nullptr) return false;
+  input.take_ahead(static_cast<std::size_t>(taken - first));
   outcome = !rest_of_line || input.skip_through('\n') ? ReadOutcome::value : ReadOutcome::end_of_file;
   return true;
-#else
-  (void)input;
-  (void)slot;
-  (void)outcome;
-  return false;
-#endif
 }
 
 // One call of read_value: the bytes of the input with one hold-back slot,
@@ -613,15 +624,33 @@ ReadOutcome read_value(ByteSource& input, float& slot) {
 }
 
 std::size_t read_common_values(ByteSource& input, float* slots, std::size_t room, bool& ended) {
+  // The lines are read from the fetched bytes in hand, which the source is
+  // told of once at the end, or where the rest of a line goes past them.
+  const char* at = input.ahead_first();
+  const char* last = input.ahead_last();
   std::size_t read = 0;
-  ReadOutcome outcome = ReadOutcome::value;
-  while (read < room && read_common_line(input, slots[read], outcome)) {
-    if (outcome == ReadOutcome::end_of_file) {
-      ended = true;
-      break;
+  while (read < room) {
+    bool rest_of_line = false;
+    const char* const taken = common_line_at(at, last, slots[read], rest_of_line);
+    if (taken == nullptr) break;
+    at = taken;
+    if (rest_of_line) {
+      const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(last - at));
+      if (line_end != nullptr) {
+        at = static_cast<const char*>(line_end) + 1;
+      } else {
+        input.take_ahead(static_cast<std::size_t>(at - input.ahead_first()));
+        if (!input.skip_through('\n')) {
+          ended = true;
+          return read;
+        }
+        at = input.ahead_first();
+        last = input.ahead_last();
+      }
     }
     ++read;
   }
+  input.take_ahead(static_cast<std::size_t>(at - input.ahead_first()));
   return read;
 }
 
