@@ -264,15 +264,14 @@ struct ShortNumber {
   }
 }
 
-// The line most data files are made of, read straight from the bytes already
-// fetched: digits with at most seven significant ones, an optional point
-// with at most ten decimals, then LF, CR LF, or a comma or semicolon and more
-// of the line. It gives the value, outcome and next byte that the reading
-// below gives for the same line. Returns false, having taken nothing, for any
-// other line, or one that does not lie whole in the fetched bytes.
-// The same on the bytes from `first` to `last`: one past the last byte the
-// read takes (nullptr for any other line), its value, and whether the rest
-// of the line is still to be passed over through its LF.
+// The line most data files are made of, read straight from the fetched
+// bytes from `first` to `last`: digits with at most seven significant ones,
+// an optional point with at most ten decimals, then LF, CR LF, or a comma or
+// semicolon and more of the line. It gives the value and next byte that the
+// reading below gives for the same line: one past the last byte the read
+// takes, and whether the rest of the line is still to be passed over through
+// its LF. nullptr for any other line, or one that does not lie whole in the
+// bytes.
 [[gnu::always_inline]] inline const char* common_line_at(const char* const first, const char* const last, float& value,
                                                         bool& rest_of_line) {
 #if FLT_EVAL_METHOD == 0
@@ -331,6 +330,8 @@ struct ShortNumber {
 #endif
 }
 
+// A common line at the input's next byte, as read_value reads it; false,
+// having taken nothing, for any other line.
 [[gnu::always_inline]] inline bool read_common_line(ByteSource& input, float& slot, ReadOutcome& outcome) {
   const char* const first = input.ahead_first();
   bool rest_of_line = false;
@@ -625,7 +626,7 @@ ReadOutcome read_value(ByteSource& input, float& slot) {
 
 std::size_t read_common_values(ByteSource& input, float* slots, std::size_t room, bool& ended) {
   // The lines are read from the fetched bytes in hand, which the source is
-  // told of once at the end, or where the rest of a line goes past them.
+  // told of once at the end, or where the rest of a line is passed over.
   const char* at = input.ahead_first();
   const char* last = input.ahead_last();
   std::size_t read = 0;
@@ -635,18 +636,13 @@ std::size_t read_common_values(ByteSource& input, float* slots, std::size_t room
     if (taken == nullptr) break;
     at = taken;
     if (rest_of_line) {
-      const void* line_end = std::memchr(at, '\n', static_cast<std::size_t>(last - at));
-      if (line_end != nullptr) {
-        at = static_cast<const char*>(line_end) + 1;
-      } else {
-        input.take_ahead(static_cast<std::size_t>(at - input.ahead_first()));
-        if (!input.skip_through('\n')) {
-          ended = true;
-          return read;
-        }
-        at = input.ahead_first();
-        last = input.ahead_last();
+      input.take_ahead(static_cast<std::size_t>(at - input.ahead_first()));
+      if (!input.skip_through('\n')) {
+        ended = true;
+        return read;
       }
+      at = input.ahead_first();
+      last = input.ahead_last();
     }
     ++read;
   }

@@ -72,7 +72,8 @@ struct WorkbookContent {
 bool write_workbook(const WorkbookContent& content, const std::string& path, std::string& message);
 
 // Whether workbooks can be written here: false, with `failure` saying why,
-// when the library that writes them cannot be loaded.
+// when the libraries that write and read them (libxlsxwriter, zlib) cannot
+// be loaded.
 bool workbook_writer_ready(std::string& failure);
 
 // The name of the overview sheet.
