@@ -105,10 +105,9 @@ BlockTable::BlockTable(std::span<const float> scores, const Summary& summary, co
 // With a positive width and no NaN bound, the lower bounds never decrease, so
 // the block of a score is the last one whose lower bound is not above it, if
 // the score is below that block's upper bound. Each score's block is found
-// from the lower bounds, then the members are put in place by a count
-// per block: no sort. Declined (false, nothing done) when there are more
-// blocks than scores, where a table of every bound would cost more than the
-// sort.
+// from the bounds, and its first sums are taken on the way: no sort. Declined
+// (false, nothing done) when there are more blocks than scores, where a table
+// of every bound would cost more than the sort.
 bool BlockTable::place_by_bounds() {
   const std::size_t slots = scores_.size();
   if (!(range_.width > 0.0f) || range_.blocks < 1 || static_cast<std::uint64_t>(range_.blocks) > slots)
@@ -131,12 +130,12 @@ bool BlockTable::place_by_bounds() {
   const float per_width = 1.0f / range_.width;
   const auto guesses = static_cast<float>(blocks);
 
-  // Each slot's block (-1 for none; every slot is set), and the members of each block.
-  const auto block_of_slot = std::make_unique_for_overwrite<std::int32_t[]>(slots);
-  std::vector<std::size_t> place(blocks, 0);
+  // Every block is a group; every slot is set.
+  const auto group_of_slot = std::make_unique_for_overwrite<std::uint32_t[]>(slots);
+  std::vector<GroupSums> sums(blocks);
   for (std::size_t k = 0; k < slots; ++k) {
     const float x = scores_[k];
-    std::int32_t block = -1;
+    std::uint32_t group = kNoGroup;
     if (x >= first_low) {  // else below every block, or NaN
       const float guess = (x - first_low) * per_width;
       std::size_t b = guess < guesses ? static_cast<std::size_t>(guess) : blocks - 1;
@@ -144,27 +143,18 @@ bool BlockTable::place_by_bounds() {
       if (!(bounds[b] <= x && x < bounds[b + 1]))
         b = static_cast<std::size_t>(std::upper_bound(bounds.begin(), lows_end, x) - bounds.begin()) - 1;
       if (x < bounds[b + 1]) {
-        block = static_cast<std::int32_t>(b);
-        ++place[b];
+        group = static_cast<std::uint32_t>(b);
+        GroupSums& sum = sums[b];
+        ++sum.members;
+        sum.score_sum += x;
+        sum.deviation_sum += deviation_value(x, summary_.mean, summary_.sd);
       }
     }
-    block_of_slot[k] = block;
+    group_of_slot[k] = group;
   }
-  // Each occupied block's members follow those of the blocks before it.
-  std::size_t taken = 0;
-  for (std::size_t b = 0; b < blocks; ++b) {
-    const std::size_t members = place[b];
-    if (members == 0) continue;
-    occupied_.push_back({static_cast<std::int32_t>(b + 1), taken, taken + members});
-    largest_ = std::max(largest_, static_cast<std::int32_t>(members));
-    place[b] = taken;
-    taken += members;
-  }
-  members_.resize(taken);
-  for (std::size_t k = 0; k < slots; ++k) {
-    const std::int32_t b = block_of_slot[k];
-    if (b >= 0) members_[place[static_cast<std::size_t>(b)]++] = static_cast<std::uint32_t>(k);
-  }
+  std::vector<std::int32_t> numbers(blocks);
+  for (std::size_t b = 0; b < blocks; ++b) numbers[b] = static_cast<std::int32_t>(b + 1);
+  finish_groups({group_of_slot.get(), slots}, sums, numbers);
   return true;
 }
 
@@ -176,6 +166,8 @@ void BlockTable::place_by_order() {
   // another in that order; with any other width only the widened last block
   // can hold a score. Either way no score is in two blocks.
   const OrderedScores ordered(scores);
+  std::vector<std::int32_t> numbers;
+  std::vector<std::pair<std::size_t, std::size_t>> positions;  // of each occupied block's members
   float low = range.low;
   std::size_t from = 0;
   const bool rising = range.width > 0.0f;
@@ -190,50 +182,54 @@ void BlockTable::place_by_order() {
     }
     auto [first, last] = ordered.members(bounds.low, bounds.high, from);
     if (last > first) {
-      occupied_.push_back({static_cast<std::int32_t>(number), first, last});
-      largest_ = std::max(largest_, static_cast<std::int32_t>(last - first));
+      numbers.push_back(static_cast<std::int32_t>(number));
+      positions.emplace_back(first, last);
     }
     from = last;
     low = bounds.next_low;
   }
 
-  // The members of each occupied block in slot order: one pass over the slots.
-  std::vector<std::int32_t> block_of_slot(scores.size(), -1);
-  std::vector<std::size_t> place(occupied_.size());
-  for (std::size_t g = 0; g < occupied_.size(); ++g) {
-    place[g] = occupied_[g].first;
-    for (std::size_t i = occupied_[g].first; i < occupied_[g].last; ++i)
-      block_of_slot[ordered.slot_at(i)] = static_cast<std::int32_t>(g);
+  // The occupied blocks are the groups; then their first sums, in slot order.
+  std::vector<std::uint32_t> group_of_slot(scores.size(), kNoGroup);
+  for (std::size_t g = 0; g < positions.size(); ++g)
+    for (std::size_t i = positions[g].first; i < positions[g].second; ++i)
+      group_of_slot[ordered.slot_at(i)] = static_cast<std::uint32_t>(g);
+  std::vector<GroupSums> sums(positions.size());
+  for (std::size_t k = 0; k < scores.size(); ++k) {
+    if (group_of_slot[k] == kNoGroup) continue;
+    GroupSums& sum = sums[group_of_slot[k]];
+    ++sum.members;
+    sum.score_sum += scores[k];
+    sum.deviation_sum += deviation_value(scores[k], summary_.mean, summary_.sd);
   }
-  members_.resize(ordered.size());
-  for (std::size_t k = 0; k < block_of_slot.size(); ++k) {
-    std::int32_t g = block_of_slot[k];
-    if (g >= 0) members_[place[static_cast<std::size_t>(g)]++] = static_cast<std::uint32_t>(k);
-  }
+  finish_groups(group_of_slot, sums, numbers);
 }
 
-BlockFigures BlockTable::figures_of(const Occupied& block, float low, float high) const {
-  const std::span<const std::uint32_t> slots(members_.data() + block.first, block.last - block.first);
-  BlockFigures f;
-  f.members = static_cast<std::int32_t>(slots.size());
-  float n = static_cast<float>(f.members);
-  float score_sum = 0.0f;
-  float deviation_sum = 0.0f;
-  for (std::uint32_t k : slots) {
-    score_sum += scores_[k];
-    deviation_sum += deviation_value(scores_[k], summary_.mean, summary_.sd);
+// From the first sums of each group: the means, then the squares about the
+// mean in a second pass in slot order, then the figures of each group with
+// members, in group order (which is block order).
+void BlockTable::finish_groups(std::span<const std::uint32_t> group_of_slot, std::span<GroupSums> sums,
+                               std::span<const std::int32_t> numbers) {
+  for (GroupSums& sum : sums)
+    if (sum.members > 0) sum.mean_score = sum.score_sum / static_cast<float>(sum.members);
+  for (std::size_t k = 0; k < group_of_slot.size(); ++k) {
+    if (group_of_slot[k] == kNoGroup) continue;
+    GroupSums& sum = sums[group_of_slot[k]];
+    const float difference = scores_[k] - sum.mean_score;
+    sum.squares += difference * difference;
   }
-  f.mean_score = score_sum / n;
-  f.mean_deviation = deviation_sum / n;
-  float squares = 0.0f;
-  for (std::uint32_t k : slots) {
-    float difference = scores_[k] - f.mean_score;
-    squares += difference * difference;
+  for (std::size_t g = 0; g < sums.size(); ++g) {
+    const GroupSums& sum = sums[g];
+    if (sum.members == 0) continue;
+    const float n = static_cast<float>(sum.members);
+    BlockFigures f;
+    f.members = sum.members;
+    f.mean_score = sum.mean_score;
+    f.mean_deviation = sum.deviation_sum / n;
+    f.score_sd = std::sqrt(sum.squares / n);
+    occupied_.push_back({numbers[g], f});
+    largest_ = std::max(largest_, sum.members);
   }
-  f.score_sd = std::sqrt(squares / n);
-  f.low_deviation = deviation_value(low, summary_.mean, summary_.sd);
-  f.high_deviation = deviation_value(high, summary_.mean, summary_.sd);
-  return f;
 }
 
 BlockTable::Walk::Walk(const BlockTable& table) : table_(table), low_(table.range_.low) {}
@@ -245,10 +241,13 @@ bool BlockTable::Walk::next(BlockRow& row) {
   row.number = static_cast<std::int32_t>(number_);
   row.low = bounds.low;
   row.high = bounds.high;
-  if (next_occupied_ < table_.occupied_.size() && table_.occupied_[next_occupied_].number == number_)
-    row.figures = table_.figures_of(table_.occupied_[next_occupied_++], row.low, row.high);
-  else
+  if (next_occupied_ < table_.occupied_.size() && table_.occupied_[next_occupied_].number == number_) {
+    row.figures = table_.occupied_[next_occupied_++].figures;
+    row.figures.low_deviation = deviation_value(row.low, table_.summary_.mean, table_.summary_.sd);
+    row.figures.high_deviation = deviation_value(row.high, table_.summary_.mean, table_.summary_.sd);
+  } else {
     row.figures = BlockFigures{};
+  }
   // An empty block has no stars: its zero heads give none at any scale (at most 1).
   const bool empty = row.figures.members == 0;
   row.report_stars = empty ? 0 : star_count(row.figures.members, table_.report_star_scale_, kReportMostStars);

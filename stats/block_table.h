@@ -37,11 +37,11 @@ struct BlockRow {
 // Blocks 1 to range.blocks with their figures. Blocks never overlap, so every
 // score is the member of one block at most: building the table finds each
 // score's block (by a search of the block bounds when there are no more
-// blocks than scores, else by sorting the scores once) and puts each block's
-// members in slot order, so that its sums run as the scores stand in the
-// file, and walking the rows costs the same however the scores fall into
-// blocks. The rows are made one at a time as a
-// walk reaches them; a table can be walked any number of times.
+// blocks than scores, else by sorting the scores once) and sums each block's
+// members in slot order, as the scores stand in the file, so that walking the
+// rows costs the same however the scores fall into blocks. The rows are made
+// one at a time as a walk reaches them; a table can be walked any number of
+// times.
 class BlockTable {
  public:
   // The scores must outlive the table. A member's deviation value is
@@ -70,21 +70,34 @@ class BlockTable {
   Walk walk() const { return Walk(*this); }
 
  private:
+  // An occupied block: its number and the figures of its members, all but
+  // the deviation values of its bounds, which the walk adds.
   struct Occupied {
     std::int32_t number;
-    std::size_t first, last;  // the block's members in members_
+    BlockFigures figures;
   };
+  // The running sums of one group of members (a block, or an occupied
+  // block), each taken over the members in slot order.
+  struct GroupSums {
+    std::int32_t members = 0;
+    float score_sum = 0.0f;
+    float deviation_sum = 0.0f;
+    float mean_score = 0.0f;
+    float squares = 0.0f;
+  };
+  static constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
 
-  // The occupied blocks and their members, found one way or the other.
+  // Each slot's group and the first sums of each group, found one way or the
+  // other; then the figures of the occupied groups.
   bool place_by_bounds();
   void place_by_order();
-  BlockFigures figures_of(const Occupied& block, float low, float high) const;
+  void finish_groups(std::span<const std::uint32_t> group_of_slot, std::span<GroupSums> sums,
+                     std::span<const std::int32_t> numbers);
 
   std::span<const float> scores_;
   Summary summary_;
   BlockRange range_;
-  std::vector<Occupied> occupied_;      // blocks with members, in block order
-  std::vector<std::uint32_t> members_;  // the slot indices of each occupied block's members, in slot order
+  std::vector<Occupied> occupied_;  // blocks with members, in block order
   std::int32_t largest_ = 0;
   float report_star_scale_ = 0.0f;
   float console_star_scale_ = 0.0f;
