@@ -1,5 +1,6 @@
 #include "textio/record_layout.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -331,17 +332,19 @@ bool LayoutSpeller::join(LayoutElement& into, const LayoutElement& next) {
       return true;
     }
   }
-  std::string bytes;
+  // A new literal at the end of the bytes: the bytes of `into`, then those of `next`.
+  const std::size_t start = literals_.size();
+  literals_.resize(start + into_bytes + next.size);
+  char* const bytes = literals_.data();
   if (into.kind == Kind::literal) {
-    bytes.assign(literals_, into.first, into.size);
+    std::memcpy(bytes + start, bytes + into.first, into.size);
   } else {
-    bytes.assign(into.width, ' ');
+    std::memset(bytes + start, ' ', into_bytes);
   }
-  bytes.append(literals_, next.first, next.size);
+  std::memcpy(bytes + start + into_bytes, bytes + next.first, next.size);
   into = LayoutElement{Kind::literal};
-  into.first = static_cast<std::uint32_t>(literals_.size());
-  into.size = static_cast<std::uint32_t>(bytes.size());
-  literals_ += bytes;
+  into.first = static_cast<std::uint32_t>(start);
+  into.size = static_cast<std::uint32_t>(into_bytes + next.size);
   return true;
 }
 
@@ -378,6 +381,11 @@ const LayoutElement* ElementWalk::next() {
 }
 
 Layout::Layout(std::string_view text) {
+  // Room for what most layouts take, so that the parts are not moved as they
+  // grow: no more elements and parsed literal bytes than the text has bytes,
+  // and joined literals of as many again.
+  literals_.reserve(2 * text.size());
+  elements_.reserve(text.size() / 2);
   LayoutParser parser(text, literals_, elements_);
   if (!parser.layout()) {
     fault_report_ = marked_fault(parser.fault(), text);
@@ -386,6 +394,7 @@ Layout::Layout(std::string_view text) {
     return;
   }
   std::vector<LayoutElement> spelled;
+  spelled.reserve(std::min(elements_.size() * 2, kMostSpelledOut));
   spelled_out_ = LayoutSpeller(elements_, literals_).spell(spelled);
   if (spelled_out_) elements_ = std::move(spelled);
 }
