@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <memory>
 #include <utility>
 
 #include "stats/real_to_integer.h"
@@ -130,31 +129,30 @@ bool BlockTable::place_by_bounds() {
   const float per_width = 1.0f / range_.width;
   const auto guesses = static_cast<float>(blocks);
 
-  // Every block is a group; every slot is set.
-  const auto group_of_slot = std::make_unique_for_overwrite<std::uint32_t[]>(slots);
+  // The block of x, or kNoGroup: found once to take the first sums, and again
+  // for the squares, which costs less than a table of every slot's block.
+  const auto block_of = [&](float x) {
+    if (!(x >= first_low)) return kNoGroup;  // below every block, or NaN
+    const float guess = (x - first_low) * per_width;
+    std::size_t b = guess < guesses ? static_cast<std::size_t>(guess) : blocks - 1;
+    // Missed: the last block whose lower bound is not above x.
+    if (!(bounds[b] <= x && x < bounds[b + 1]))
+      b = static_cast<std::size_t>(std::upper_bound(bounds.begin(), lows_end, x) - bounds.begin()) - 1;
+    return x < bounds[b + 1] ? static_cast<std::uint32_t>(b) : kNoGroup;
+  };
+  // Every block is a group.
   std::vector<GroupSums> sums(blocks);
-  for (std::size_t k = 0; k < slots; ++k) {
-    const float x = scores_[k];
-    std::uint32_t group = kNoGroup;
-    if (x >= first_low) {  // else below every block, or NaN
-      const float guess = (x - first_low) * per_width;
-      std::size_t b = guess < guesses ? static_cast<std::size_t>(guess) : blocks - 1;
-      // Missed: the last block whose lower bound is not above x.
-      if (!(bounds[b] <= x && x < bounds[b + 1]))
-        b = static_cast<std::size_t>(std::upper_bound(bounds.begin(), lows_end, x) - bounds.begin()) - 1;
-      if (x < bounds[b + 1]) {
-        group = static_cast<std::uint32_t>(b);
-        GroupSums& sum = sums[b];
-        ++sum.members;
-        sum.score_sum += x;
-        sum.deviation_sum += deviation_value(x, summary_.mean, summary_.sd);
-      }
-    }
-    group_of_slot[k] = group;
+  for (const float x : scores_) {
+    const std::uint32_t b = block_of(x);
+    if (b == kNoGroup) continue;
+    GroupSums& sum = sums[b];
+    ++sum.members;
+    sum.score_sum += x;
+    sum.deviation_sum += deviation_value(x, summary_.mean, summary_.sd);
   }
   std::vector<std::int32_t> numbers(blocks);
   for (std::size_t b = 0; b < blocks; ++b) numbers[b] = static_cast<std::int32_t>(b + 1);
-  finish_groups({group_of_slot.get(), slots}, sums, numbers);
+  finish_groups([&](float x, std::size_t) { return block_of(x); }, sums, numbers);
   return true;
 }
 
@@ -202,20 +200,23 @@ void BlockTable::place_by_order() {
     sum.score_sum += scores[k];
     sum.deviation_sum += deviation_value(scores[k], summary_.mean, summary_.sd);
   }
-  finish_groups(group_of_slot, sums, numbers);
+  finish_groups([&](float, std::size_t k) { return group_of_slot[k]; }, sums, numbers);
 }
 
 // From the first sums of each group: the means, then the squares about the
 // mean in a second pass in slot order, then the figures of each group with
-// members, in group order (which is block order).
-void BlockTable::finish_groups(std::span<const std::uint32_t> group_of_slot, std::span<GroupSums> sums,
-                               std::span<const std::int32_t> numbers) {
+// members, in group order (which is block order). `group_of(x)` is the group
+// of the score x, kNoGroup for none.
+template <typename GroupOf>
+void BlockTable::finish_groups(const GroupOf& group_of, std::span<GroupSums> sums, std::span<const std::int32_t> numbers) {
   for (GroupSums& sum : sums)
     if (sum.members > 0) sum.mean_score = sum.score_sum / static_cast<float>(sum.members);
-  for (std::size_t k = 0; k < group_of_slot.size(); ++k) {
-    if (group_of_slot[k] == kNoGroup) continue;
-    GroupSums& sum = sums[group_of_slot[k]];
-    const float difference = scores_[k] - sum.mean_score;
+  for (std::size_t k = 0; k < scores_.size(); ++k) {
+    const float x = scores_[k];
+    const std::uint32_t g = group_of(x, k);
+    if (g == kNoGroup) continue;
+    GroupSums& sum = sums[g];
+    const float difference = x - sum.mean_score;
     sum.squares += difference * difference;
   }
   for (std::size_t g = 0; g < sums.size(); ++g) {

@@ -87,12 +87,12 @@ class BlockTable {
   };
   static constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
 
-  // Each slot's group and the first sums of each group, found one way or the
-  // other; then the figures of the occupied groups.
+  // The group of each score and the first sums of each group, found one way
+  // or the other; then the figures of the occupied groups.
   bool place_by_bounds();
   void place_by_order();
-  void finish_groups(std::span<const std::uint32_t> group_of_slot, std::span<GroupSums> sums,
-                     std::span<const std::int32_t> numbers);
+  template <typename GroupOf>
+  void finish_groups(const GroupOf& group_of, std::span<GroupSums> sums, std::span<const std::int32_t> numbers);
 
   std::span<const float> scores_;
   Summary summary_;
