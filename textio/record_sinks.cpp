@@ -17,15 +17,17 @@ void UnitSink::put(std::string_view bytes, int statement_number) { put_bytes(uni
 
 void UnitSink::fail(int statement_number, std::string_view message) { fail_run(statement_number, unit_, message); }
 
-FileSink::FileSink(sys::Handle handle) : handle_(handle), block_(kBlockSize) {}
+// The block is left as it comes, so that memory is touched only as written.
+FileSink::FileSink(sys::Handle handle)
+    : handle_(handle), block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 void FileSink::put(std::string_view bytes, int) {
   while (!failed_ && !bytes.empty()) {
-    const std::size_t taken = std::min(bytes.size(), block_.size() - used_);
-    std::memcpy(block_.data() + used_, bytes.data(), taken);
+    const std::size_t taken = std::min(bytes.size(), kBlockSize - used_);
+    std::memcpy(block_.get() + used_, bytes.data(), taken);
     used_ += taken;
     bytes.remove_prefix(taken);
-    if (used_ == block_.size()) write_out();
+    if (used_ == kBlockSize) write_out();
   }
 }
 
@@ -37,7 +39,7 @@ void FileSink::fail(int, std::string_view message) {
 
 bool FileSink::write_out() {
   sys::Error error;
-  if (!failed_ && used_ > 0 && !sys::write_all(handle_, block_.data(), used_, error)) {
+  if (!failed_ && used_ > 0 && !sys::write_all(handle_, block_.get(), used_, error)) {
     failed_ = true;
     problem_ = sys::describe(error);
   }

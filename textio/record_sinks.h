@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,7 @@ class FileSink final : public RecordSink {
   bool write_out();
 
   sys::Handle handle_;
-  std::vector<char> block_;
+  std::unique_ptr<char[]> block_;  // 8192 bytes
   std::size_t used_ = 0;
   bool failed_ = false;
   std::string problem_;

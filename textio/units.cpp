@@ -27,7 +27,9 @@ struct Entry {
   sys::Handle handle = 0;
   sys::Access access = sys::Access::read;
   bool block_mode = false;
-  std::vector<char> block;     // kBlockSize bytes in block mode
+  // kBlockSize bytes in block mode, made at the first write, left as they come:
+  // a unit that is only read takes none, and memory is touched only as written.
+  std::unique_ptr<char[]> block;
   std::size_t block_used = 0;  // of which this many are pending
   bool at_end = true;         // the first-write cut is done, or nothing was there to cut
   std::uint64_t written = 0;  // bytes written since the open: the file position
@@ -76,7 +78,7 @@ bool write_out(Entry& e, const char* data, std::size_t size, sys::Error& error) 
 
 bool flush_block(Entry& e, sys::Error& error) {
   if (e.block_used == 0) return true;
-  bool ok = write_out(e, e.block.data(), e.block_used, error);
+  bool ok = write_out(e, e.block.get(), e.block_used, error);
   e.block_used = 0;
   return ok;
 }
@@ -157,7 +159,6 @@ void open_unit(int unit, std::string_view name, int statement_number, bool for_w
   e.access = access;
   e.name = std::string(name);
   e.block_mode = sys::is_regular_file(handle);
-  if (e.block_mode) e.block.resize(kBlockSize);
   e.at_end = sys::is_empty_file(handle);
   if (access != sys::Access::write) e.input = std::make_unique<HandleSource>(handle);
 }
@@ -174,7 +175,6 @@ void connect_standard(int unit, std::string_view name, sys::Handle handle, sys::
     e.input = std::make_unique<HandleSource>(handle);
   } else {
     e.block_mode = sys::is_regular_file(handle);
-    if (e.block_mode) e.block.resize(kBlockSize);
   }
 }
 
@@ -236,7 +236,8 @@ void put_bytes(int unit, std::string_view bytes, int statement_number) {
     if (bytes.size() > kBlockSize) {
       if (!write_out(e, bytes.data(), bytes.size(), error)) fail_run(statement_number, unit, sys::describe(error));
     } else {
-      std::memcpy(e.block.data() + e.block_used, bytes.data(), bytes.size());
+      if (!e.block) e.block = std::make_unique_for_overwrite<char[]>(kBlockSize);
+      std::memcpy(e.block.get() + e.block_used, bytes.data(), bytes.size());
       e.block_used += bytes.size();
     }
   }
