@@ -13,8 +13,8 @@ namespace sd {
 namespace {
 
 [[noreturn]] void refuse_name_without_dot() {
-  static const Layout no_dot(layouts::no_dot);
-  static const Layout rename(layouts::no_dot_rename);
+  constexpr const auto& no_dot = fixed_layout<layouts::no_dot>;
+  constexpr const auto& rename = fixed_layout<layouts::no_dot_rename>;
   write_record(console_out, no_dot, statement::no_dot);
   write_record(console_out, rename, statement::no_dot_rename);
   read_line(statement::no_dot_wait);
@@ -33,7 +33,7 @@ std::optional<std::string> report_name_for(std::string_view data_name) {
 }
 
 FileNames ask_file_names() {
-  static const Layout prompt(layouts::name_prompt);
+  constexpr const auto& prompt = fixed_layout<layouts::name_prompt>;
   write_record(console_out, prompt, statement::name_prompt);
   char name[kNameBytes];
   read_line(name, kNameBytes, statement::name_answer);

@@ -32,9 +32,9 @@ BlockRange ask_block_range(float top) {
   const float low = 0.0f;
   const float high = proposed_range_high(top);
 
-  static const Layout range_title(layouts::range_title);
-  static const Layout range_proposal(layouts::range_proposal);
-  static const Layout range_prompt(layouts::range_prompt);
+  constexpr const auto& range_title = fixed_layout<layouts::range_title>;
+  constexpr const auto& range_proposal = fixed_layout<layouts::range_proposal>;
+  constexpr const auto& range_prompt = fixed_layout<layouts::range_prompt>;
   write_record(console_out, range_title, statement::range_title);
   write_record(console_out, range_proposal, {item(low), item(high)}, statement::range_proposal);
   write_record(console_out, range_prompt, statement::range_prompt);
@@ -42,14 +42,14 @@ BlockRange ask_block_range(float top) {
   read_line(answer, kAnswerBytes, statement::range_answer);
   const RangeAnswer range = range_from_answer(answer, high);
   if (range.taken_from_answer) {
-    static const Layout range_confirmation(layouts::range_confirmation);
+    constexpr const auto& range_confirmation = fixed_layout<layouts::range_confirmation>;
     write_record(console_out, range_confirmation, {item(range.low), item(range.high)},
                  statement::range_confirmation);
   }
 
-  static const Layout blocks_title(layouts::blocks_title);
-  static const Layout blocks_advice(layouts::blocks_advice);
-  static const Layout blocks_prompt(layouts::blocks_prompt);
+  constexpr const auto& blocks_title = fixed_layout<layouts::blocks_title>;
+  constexpr const auto& blocks_advice = fixed_layout<layouts::blocks_advice>;
+  constexpr const auto& blocks_prompt = fixed_layout<layouts::blocks_prompt>;
   write_record(console_out, blocks_title, statement::blocks_title);
   write_record(console_out, blocks_advice, statement::blocks_advice);
   write_record(console_out, blocks_prompt, statement::blocks_prompt);

@@ -21,8 +21,8 @@ constexpr std::string_view star = "*";
 }  // namespace
 
 void write_block_table_heading(RecordSink& report, std::int32_t blocks) {
-  static const Layout title(layouts::block_table_title);
-  static const Layout headings(layouts::block_table_headings);
+  constexpr const auto& title = fixed_layout<layouts::block_table_title>;
+  constexpr const auto& headings = fixed_layout<layouts::block_table_headings>;
   write_record(report, title, {item(blocks)}, statement::block_table_title);
   write_record(report, headings,
                {item(tab), item(tab), item(tab), item(tab), item(tab), item(tab), item(tab), item(tab), item(tab)},
@@ -30,7 +30,7 @@ void write_block_table_heading(RecordSink& report, std::int32_t blocks) {
 }
 
 void show_mini_map_heading(float console_star_scale) {
-  static const Layout title(layouts::mini_map_title);
+  constexpr const auto& title = fixed_layout<layouts::mini_map_title>;
   write_record(console_out, title, {item(1.0f / console_star_scale)}, statement::mini_map_title);
 }
 
@@ -141,21 +141,21 @@ void BlockRowRecords::show(const BlockRow& row) {
 }
 
 void show_block_advice() {
-  static const Layout lines[] = {Layout(layouts::advice_redo), Layout(layouts::advice_fewer),
-                                 Layout(layouts::advice_more)};
+  static constexpr LayoutView lines[] = {fixed_layout<layouts::advice_redo>, fixed_layout<layouts::advice_fewer>,
+                                         fixed_layout<layouts::advice_more>};
   int statement_number = statement::advice_first;
-  for (const Layout& line : lines) write_record(console_out, line, statement_number++);
+  for (const LayoutView& line : lines) write_record(console_out, line, statement_number++);
 }
 
 void write_block_legend(RecordSink& report) {
-  static const Layout lines[] = {
-      Layout(layouts::legend_bounds),     Layout(layouts::legend_last_block),
-      Layout(layouts::legend_mean_score), Layout(layouts::legend_score_sd),
-      Layout(layouts::legend_deviations), Layout(layouts::legend_mean_deviation),
-      Layout(layouts::legend_count),      Layout(layouts::legend_excel),
+  static constexpr LayoutView lines[] = {
+      fixed_layout<layouts::legend_bounds>,     fixed_layout<layouts::legend_last_block>,
+      fixed_layout<layouts::legend_mean_score>, fixed_layout<layouts::legend_score_sd>,
+      fixed_layout<layouts::legend_deviations>, fixed_layout<layouts::legend_mean_deviation>,
+      fixed_layout<layouts::legend_count>,      fixed_layout<layouts::legend_excel>,
   };
   int statement_number = statement::legend_first;
-  for (const Layout& line : lines) write_record(report, line, statement_number++);
+  for (const LayoutView& line : lines) write_record(report, line, statement_number++);
 }
 
 }  // namespace sd

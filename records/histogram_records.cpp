@@ -20,7 +20,7 @@ constexpr std::size_t kBarBytes = kHistogramMostStars;
 constexpr std::size_t kRuleDashes = 62;
 
 void write_rule(RecordSink& report) {
-  static const Layout rule(layouts::histogram_rule);
+  constexpr const auto& rule = fixed_layout<layouts::histogram_rule>;
   static const std::array<Item, kRuleDashes> dashes = [] {
     std::array<Item, kRuleDashes> all{};
     all.fill(item(std::string_view("-")));
@@ -56,9 +56,9 @@ std::string_view histogram_row_record(const HistogramRow& row, std::array<char, 
 }
 
 void write_histogram(RecordSink& report, const ScoreHistogram& histogram) {
-  static const Layout opening(layouts::histogram_opening);
+  constexpr const auto& opening = fixed_layout<layouts::histogram_opening>;
   write_record(report, opening, statement::histogram_opening);
-  static const Layout heading(layouts::histogram_heading);
+  constexpr const auto& heading = fixed_layout<layouts::histogram_heading>;
   write_record(report, heading, {item(histogram.largest_count), item(histogram.scale), item(histogram.total)},
                statement::histogram_heading);
   write_rule(report);

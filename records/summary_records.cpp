@@ -9,10 +9,10 @@
 namespace sd {
 
 void show_summary(const Summary& summary) {
-  static const Layout top(layouts::top_console);
-  static const Layout bottom(layouts::bottom_console);
-  static const Layout mean(layouts::mean_console);
-  static const Layout sd(layouts::sd_console);
+  constexpr const auto& top = fixed_layout<layouts::top_console>;
+  constexpr const auto& bottom = fixed_layout<layouts::bottom_console>;
+  constexpr const auto& mean = fixed_layout<layouts::mean_console>;
+  constexpr const auto& sd = fixed_layout<layouts::sd_console>;
   write_record(console_out, top, {item(summary.top)}, statement::top_console);
   write_record(console_out, bottom, {item(summary.bottom)}, statement::bottom_console);
   write_record(console_out, mean, {item(summary.mean)}, statement::mean_console);
@@ -20,10 +20,10 @@ void show_summary(const Summary& summary) {
 }
 
 void write_summary(RecordSink& report, const Summary& summary) {
-  static const Layout top(layouts::top_report);
-  static const Layout bottom(layouts::bottom_report);
-  static const Layout mean(layouts::mean_report);
-  static const Layout sd(layouts::sd_report);
+  constexpr const auto& top = fixed_layout<layouts::top_report>;
+  constexpr const auto& bottom = fixed_layout<layouts::bottom_report>;
+  constexpr const auto& mean = fixed_layout<layouts::mean_report>;
+  constexpr const auto& sd = fixed_layout<layouts::sd_report>;
   write_record(report, top, {item(tab), item(summary.top)}, statement::top_report);
   write_record(report, bottom, {item(tab), item(summary.bottom)}, statement::bottom_report);
   write_record(report, mean, {item(tab), item(summary.mean)}, statement::mean_report);

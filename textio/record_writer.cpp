@@ -283,18 +283,18 @@ class Statement {
 };
 
 // A spelled-out layout: its elements one after another.
-Step carry_out_spelled_out(const Layout& layout, Statement& statement) {
-  const char* const literals = layout.literals().data();
-  for (const LayoutElement& element : layout.elements()) {
+Step carry_out_spelled_out(LayoutView layout, Statement& statement) {
+  const char* const literals = layout.literals.data();
+  for (const LayoutElement& element : layout.elements) {
     if (const Step step = statement.carry_out(element, literals); step != Step::go_on) return step;
   }
   return Step::go_on;
 }
 
 // Any other layout: groups repeated and fields taken as often as they repeat.
-Step carry_out_with_groups(const Layout& layout, Statement& statement) {
-  const char* const literals = layout.literals().data();
-  ElementWalk walk(layout.elements());
+Step carry_out_with_groups(LayoutView layout, Statement& statement) {
+  const char* const literals = layout.literals.data();
+  ElementWalk walk(layout.elements);
   while (const LayoutElement* element = walk.next()) {
     for (std::uint32_t r = 0; r < element->repeat; ++r) {
       if (const Step step = statement.carry_out(*element, literals); step != Step::go_on) return step;
@@ -315,14 +315,14 @@ void deliver_to_unit(void* context, std::string_view bytes) {
 
 }  // namespace
 
-bool format_records(const Layout& layout, std::span<const Item> items, RecordDelivery deliver, void* context,
+bool format_records(LayoutView layout, std::span<const Item> items, RecordDelivery deliver, void* context,
                     std::string_view& fault) {
   if (!layout.well_formed()) {
     fault = "malformed layout";
     return false;
   }
   Statement statement(program_writer, items);
-  const Step step = layout.spelled_out() ? carry_out_spelled_out(layout, statement)
+  const Step step = layout.spelled_out ? carry_out_spelled_out(layout, statement)
                                          : carry_out_with_groups(layout, statement);
   if (step == Step::misfit) {
     fault = "an item does not suit its field";
@@ -333,7 +333,7 @@ bool format_records(const Layout& layout, std::span<const Item> items, RecordDel
   return true;
 }
 
-void write_record(RecordSink& sink, const Layout& layout, std::span<const Item> items, int statement_number) {
+void write_record(RecordSink& sink, LayoutView layout, std::span<const Item> items, int statement_number) {
   struct Target {
     RecordSink& sink;
     int statement_number;
@@ -344,15 +344,15 @@ void write_record(RecordSink& sink, const Layout& layout, std::span<const Item> 
   };
   std::string_view fault;
   if (!format_records(layout, items, deliver, &target, fault))
-    sink.fail(statement_number, layout.well_formed() ? std::string(fault) : layout.fault_report());
+    sink.fail(statement_number, layout.well_formed() ? std::string(fault) : std::string(layout.fault_report));
 }
 
-void write_record(int unit, const Layout& layout, std::span<const Item> items, int statement_number) {
+void write_record(int unit, LayoutView layout, std::span<const Item> items, int statement_number) {
   UnitTarget target{unit, statement_number};
   std::string_view fault;
   if (!format_records(layout, items, deliver_to_unit, &target, fault)) {
     // A fault of the program's own texts, never of its input.
-    fail_run(statement_number, unit, layout.well_formed() ? std::string(fault) : layout.fault_report());
+    fail_run(statement_number, unit, layout.well_formed() ? std::string(fault) : std::string(layout.fault_report));
   }
 }
 

@@ -23,11 +23,11 @@ inline Item item(std::int32_t value) { return {Item::Kind::integer, value, 0.0f,
 inline Item item(float value) { return {Item::Kind::real, 0, value, {}}; }
 inline Item item(std::string_view value) { return {Item::Kind::text, 0, 0.0f, value}; }
 
-void write_record(int unit, const Layout& layout, std::span<const Item> items, int statement_number);
-inline void write_record(int unit, const Layout& layout, std::initializer_list<Item> items, int statement_number) {
+void write_record(int unit, LayoutView layout, std::span<const Item> items, int statement_number);
+inline void write_record(int unit, LayoutView layout, std::initializer_list<Item> items, int statement_number) {
   write_record(unit, layout, std::span<const Item>(items.begin(), items.size()), statement_number);
 }
-inline void write_record(int unit, const Layout& layout, int statement_number) {
+inline void write_record(int unit, LayoutView layout, int statement_number) {
   write_record(unit, layout, std::span<const Item>(), statement_number);
 }
 
@@ -44,12 +44,12 @@ class RecordSink {
   ~RecordSink() = default;
 };
 
-void write_record(RecordSink& sink, const Layout& layout, std::span<const Item> items, int statement_number);
-inline void write_record(RecordSink& sink, const Layout& layout, std::initializer_list<Item> items,
+void write_record(RecordSink& sink, LayoutView layout, std::span<const Item> items, int statement_number);
+inline void write_record(RecordSink& sink, LayoutView layout, std::initializer_list<Item> items,
                          int statement_number) {
   write_record(sink, layout, std::span<const Item>(items.begin(), items.size()), statement_number);
 }
-inline void write_record(RecordSink& sink, const Layout& layout, int statement_number) {
+inline void write_record(RecordSink& sink, LayoutView layout, int statement_number) {
   write_record(sink, layout, std::span<const Item>(), statement_number);
 }
 
@@ -58,7 +58,7 @@ inline void write_record(RecordSink& sink, const Layout& layout, int statement_n
 using RecordDelivery = void (*)(void* context, std::string_view bytes);
 // Returns false, with nothing delivered, when the layout is malformed or an
 // item does not suit its field; `fault` then says why.
-bool format_records(const Layout& layout, std::span<const Item> items, RecordDelivery deliver, void* context,
+bool format_records(LayoutView layout, std::span<const Item> items, RecordDelivery deliver, void* context,
                     std::string_view& fault);
 
 }  // namespace sd

@@ -1,17 +1,27 @@
-#include "textio/record_layout.h"
+// Reads a layout string into its elements and spells the result out. Usable
+// while the program is compiled, so that the program's own layouts are made
+// then (record_layout.h); nothing here allocates but std::vector, which the
+// compilers the program is built with can all evaluate so.
+#pragma once
 
-#include <algorithm>
-#include <cstring>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
 
-namespace sd {
+#include "textio/layout_elements.h"
 
-namespace {
+namespace sd::layout_parsing {
+
+// A spelled-out layout has at most this many elements.
+inline constexpr std::size_t kMostSpelledOut = 256;
 
 using Kind = LayoutElement::Kind;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
+constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The first thing wrong with a layout string: what, and the byte it is about.
 struct LayoutFault {
@@ -24,11 +34,11 @@ struct LayoutFault {
 // fault, which it keeps; nothing is read after it.
 class LayoutParser {
  public:
-  LayoutParser(std::string_view text, std::string& literals, std::vector<LayoutElement>& elements)
+  constexpr LayoutParser(std::string_view text, std::vector<char>& literals, std::vector<LayoutElement>& elements)
       : text_(text), literals_(literals), elements_(elements) {}
 
   // The whole string: '(' and the elements up to its ')', blanks around them.
-  bool layout() {
+  constexpr bool layout() {
     skip_blanks();
     if (at_end() || text_[at_] != '(') return fail(at_, "a layout opens with '('");
     ++at_;
@@ -38,33 +48,33 @@ class LayoutParser {
     return true;
   }
 
-  const LayoutFault& fault() const { return fault_; }
+  constexpr const LayoutFault& fault() const { return fault_; }
 
  private:
-  bool list();
-  bool separated_element();
-  bool counted_element();
-  bool quoted_literal();
-  bool counted_literal(std::optional<std::uint32_t> count, std::size_t start);
-  bool blank_skip(std::optional<std::uint32_t> count);
-  bool field(char letter, std::uint32_t repeat, std::size_t start);
-  bool decimals(LayoutElement& field);
-  void open_group(std::uint32_t repeat);
-  void close_group();
-  bool number(std::optional<std::uint32_t>& value);
+  constexpr bool list();
+  constexpr bool separated_element();
+  constexpr bool counted_element();
+  constexpr bool quoted_literal();
+  constexpr bool counted_literal(std::optional<std::uint32_t> count, std::size_t start);
+  constexpr bool blank_skip(std::optional<std::uint32_t> count);
+  constexpr bool field(char letter, std::uint32_t repeat, std::size_t start);
+  constexpr bool decimals(LayoutElement& field);
+  constexpr void open_group(std::uint32_t repeat);
+  constexpr void close_group();
+  constexpr bool number(std::optional<std::uint32_t>& value);
 
-  bool at_end() const { return at_ == text_.size(); }
-  void skip_blanks() {
+  constexpr bool at_end() const { return at_ == text_.size(); }
+  constexpr void skip_blanks() {
     while (!at_end() && text_[at_] == ' ') ++at_;
   }
-  void add(const LayoutElement& element) { elements_.push_back(element); }
-  bool fail(std::size_t at, std::string_view what) {
+  constexpr void add(const LayoutElement& element) { elements_.push_back(element); }
+  constexpr bool fail(std::size_t at, std::string_view what) {
     fault_ = {what, at};
     return false;
   }
 
   std::string_view text_;
-  std::string& literals_;
+  std::vector<char>& literals_;
   std::vector<LayoutElement>& elements_;
   std::size_t at_ = 0;
   // The next element may stand here: after a comma, a record break, a quoted
@@ -76,7 +86,7 @@ class LayoutParser {
 
 // The elements after the layout's '(' up to its ')', which it consumes. A
 // group's '(' starts a list of its own inside, which its ')' ends.
-bool LayoutParser::list() {
+constexpr bool LayoutParser::list() {
   for (;;) {
     skip_blanks();
     if (at_end()) return fail(at_, "missing ')'");
@@ -102,7 +112,7 @@ bool LayoutParser::list() {
 
 // An element that needs a separator before it: the prompt mark, a quoted
 // literal, or an element with a letter and perhaps a count.
-bool LayoutParser::separated_element() {
+constexpr bool LayoutParser::separated_element() {
   if (text_[at_] == '$') {
     ++at_;
     add({Kind::prompt});
@@ -118,7 +128,7 @@ bool LayoutParser::separated_element() {
 }
 
 // nH, nX, [n]I, [n]F, [n]A or a group [n](.
-bool LayoutParser::counted_element() {
+constexpr bool LayoutParser::counted_element() {
   const std::size_t start = at_;
   std::optional<std::uint32_t> count;
   if (!number(count)) return false;
@@ -138,7 +148,7 @@ bool LayoutParser::counted_element() {
 
 // The bytes between two apostrophes, two apostrophes in a row standing for
 // one apostrophe byte.
-bool LayoutParser::quoted_literal() {
+constexpr bool LayoutParser::quoted_literal() {
   LayoutElement literal{Kind::literal};
   literal.first = static_cast<std::uint32_t>(literals_.size());
   std::size_t opening = at_;  // the apostrophe before this part
@@ -147,7 +157,8 @@ bool LayoutParser::quoted_literal() {
   for (;;) {
     const std::size_t closing = text_.find('\'', search);
     if (closing == std::string_view::npos) return fail(opening, "unclosed quoted literal");
-    literals_.append(text_.substr(part, closing - part));
+    literals_.insert(literals_.end(), text_.begin() + static_cast<std::ptrdiff_t>(part),
+                     text_.begin() + static_cast<std::ptrdiff_t>(closing));
     at_ = closing + 1;
     if (at_end() || text_[at_] != '\'') break;
     // The second apostrophe of a pair is the first byte of the next part.
@@ -161,21 +172,22 @@ bool LayoutParser::quoted_literal() {
 }
 
 // nH: the n bytes after the H, whatever they are.
-bool LayoutParser::counted_literal(std::optional<std::uint32_t> count, std::size_t start) {
+constexpr bool LayoutParser::counted_literal(std::optional<std::uint32_t> count, std::size_t start) {
   if (!count) return fail(at_, "H needs a count");
   ++at_;
   if (text_.size() - at_ < *count) return fail(start, "counted literal runs past the end");
   LayoutElement literal{Kind::literal};
   literal.first = static_cast<std::uint32_t>(literals_.size());
   literal.size = *count;
-  literals_.append(text_.substr(at_, *count));
+  literals_.insert(literals_.end(), text_.begin() + static_cast<std::ptrdiff_t>(at_),
+                   text_.begin() + static_cast<std::ptrdiff_t>(at_ + *count));
   at_ += *count;
   add(literal);
   return true;
 }
 
 // nX: n blanks.
-bool LayoutParser::blank_skip(std::optional<std::uint32_t> count) {
+constexpr bool LayoutParser::blank_skip(std::optional<std::uint32_t> count) {
   if (!count) return fail(at_, "X needs a count");
   ++at_;
   LayoutElement blanks{Kind::blanks};
@@ -185,7 +197,7 @@ bool LayoutParser::blank_skip(std::optional<std::uint32_t> count) {
 }
 
 // Iw, Fw.d, Aw or A, taken `repeat` times.
-bool LayoutParser::field(char letter, std::uint32_t repeat, std::size_t start) {
+constexpr bool LayoutParser::field(char letter, std::uint32_t repeat, std::size_t start) {
   ++at_;
   skip_blanks();
   std::optional<std::uint32_t> width;
@@ -206,7 +218,7 @@ bool LayoutParser::field(char letter, std::uint32_t repeat, std::size_t start) {
 }
 
 // The ".d" of an F field.
-bool LayoutParser::decimals(LayoutElement& field) {
+constexpr bool LayoutParser::decimals(LayoutElement& field) {
   if (at_end() || text_[at_] != '.') return fail(at_, "F needs '.' and decimals");
   ++at_;
   skip_blanks();
@@ -218,7 +230,7 @@ bool LayoutParser::decimals(LayoutElement& field) {
 }
 
 // The group's first and end are known at its ')'.
-void LayoutParser::open_group(std::uint32_t repeat) {
+constexpr void LayoutParser::open_group(std::uint32_t repeat) {
   ++at_;
   LayoutElement group{Kind::group};
   group.repeat = repeat;
@@ -227,7 +239,7 @@ void LayoutParser::open_group(std::uint32_t repeat) {
   separated_ = true;
 }
 
-void LayoutParser::close_group() {
+constexpr void LayoutParser::close_group() {
   const std::size_t index = open_groups_.back();
   open_groups_.pop_back();
   elements_[index].first = static_cast<std::uint32_t>(index + 1);
@@ -237,7 +249,7 @@ void LayoutParser::close_group() {
 
 // Digits into `value`, blanks standing between and after them as they may
 // between the parts of an element; no digits leave `value` empty.
-bool LayoutParser::number(std::optional<std::uint32_t>& value) {
+constexpr bool LayoutParser::number(std::optional<std::uint32_t>& value) {
   constexpr std::uint64_t kLargest = 1'000'000;
   const std::size_t start = at_;
   std::uint64_t n = 0;
@@ -258,16 +270,16 @@ bool LayoutParser::number(std::optional<std::uint32_t>& value) {
 // and simpler steps. The bytes of joined literals go after the parsed ones.
 class LayoutSpeller {
  public:
-  LayoutSpeller(const std::vector<LayoutElement>& parsed, std::string& literals)
+  constexpr LayoutSpeller(std::span<const LayoutElement> parsed, std::vector<char>& literals)
       : parsed_(parsed), literals_(literals), parsed_bytes_(literals.size()) {}
 
   // False, with the bytes of joined literals given back, once the spelled-out
-  // layout would take more than Layout::kMostSpelledOut elements.
-  bool spell(std::vector<LayoutElement>& out) {
+  // layout would take more than kMostSpelledOut elements.
+  constexpr bool spell(std::vector<LayoutElement>& out) {
     ElementWalk walk(parsed_);
     while (const LayoutElement* element = walk.next()) {
       if (!add(*element, out)) {
-        literals_.resize(parsed_bytes_);
+        literals_.erase(literals_.begin() + static_cast<std::ptrdiff_t>(parsed_bytes_), literals_.end());
         return false;
       }
     }
@@ -275,15 +287,20 @@ class LayoutSpeller {
   }
 
  private:
-  bool add(const LayoutElement& element, std::vector<LayoutElement>& out);
-  bool join(LayoutElement& into, const LayoutElement& next);
+  constexpr bool add(const LayoutElement& element, std::vector<LayoutElement>& out);
+  constexpr bool join(LayoutElement& into, const LayoutElement& next);
 
-  const std::vector<LayoutElement>& parsed_;
-  std::string& literals_;
+  // Appends `size` bytes of the literals from `first` (which lie before the end).
+  constexpr void copy_bytes(std::size_t first, std::size_t size) {
+    for (std::size_t k = 0; k < size; ++k) literals_.push_back(literals_[first + k]);
+  }
+
+  std::span<const LayoutElement> parsed_;
+  std::vector<char>& literals_;
   std::size_t parsed_bytes_;  // the bytes of the parsed literals; joined ones follow
 };
 
-bool LayoutSpeller::add(const LayoutElement& element, std::vector<LayoutElement>& out) {
+constexpr bool LayoutSpeller::add(const LayoutElement& element, std::vector<LayoutElement>& out) {
   if (element.kind == Kind::literal && !out.empty() && join(out.back(), element)) {
     // The literal may now join a literal before the blank skip.
     if (out.size() >= 2 && join(out[out.size() - 2], out.back())) out.pop_back();
@@ -293,7 +310,7 @@ bool LayoutSpeller::add(const LayoutElement& element, std::vector<LayoutElement>
   const bool field = element.kind == Kind::integer_field || element.kind == Kind::fixed_field ||
                      element.kind == Kind::text_field;
   const std::uint32_t copies = field ? element.repeat : 1;
-  if (copies > Layout::kMostSpelledOut - out.size()) return false;
+  if (copies > kMostSpelledOut - out.size()) return false;
   LayoutElement once = element;
   once.repeat = 1;
   if (element.kind == Kind::text_field && element.width == 1) once.kind = Kind::text_byte;
@@ -304,7 +321,7 @@ bool LayoutSpeller::add(const LayoutElement& element, std::vector<LayoutElement>
 // Makes `into` (a literal or a blank skip) a literal of its bytes followed by
 // the literal `next`; false when it is neither, or the joined literal would
 // be long.
-bool LayoutSpeller::join(LayoutElement& into, const LayoutElement& next) {
+constexpr bool LayoutSpeller::join(LayoutElement& into, const LayoutElement& next) {
   constexpr std::size_t kLongestJoined = 4096;
   if (next.kind != Kind::literal) return false;
   std::size_t into_bytes = 0;
@@ -326,77 +343,36 @@ bool LayoutSpeller::join(LayoutElement& into, const LayoutElement& next) {
       return true;
     }
     if (into_end == literals_.size()) {
-      literals_.resize(into_end + next.size);
-      std::memcpy(literals_.data() + into_end, literals_.data() + next.first, next.size);
+      copy_bytes(next.first, next.size);
       into.size += next.size;
       return true;
     }
   }
   // A new literal at the end of the bytes: the bytes of `into`, then those of `next`.
   const std::size_t start = literals_.size();
-  literals_.resize(start + into_bytes + next.size);
-  char* const bytes = literals_.data();
   if (into.kind == Kind::literal) {
-    std::memcpy(bytes + start, bytes + into.first, into.size);
+    copy_bytes(into.first, into.size);
   } else {
-    std::memset(bytes + start, ' ', into_bytes);
+    literals_.insert(literals_.end(), into_bytes, ' ');
   }
-  std::memcpy(bytes + start + into_bytes, bytes + next.first, next.size);
+  copy_bytes(next.first, next.size);
   into = LayoutElement{Kind::literal};
   into.first = static_cast<std::uint32_t>(start);
   into.size = static_cast<std::uint32_t>(into_bytes + next.size);
   return true;
 }
-
-std::string marked_fault(const LayoutFault& fault, std::string_view text) {
-  std::string report = "Malformed layout: ";
-  report += fault.what;
-  report += ": ";
-  report += text.substr(0, fault.at);
-  report += ">>>";
-  report += text.substr(fault.at);
+// The report of a malformed layout: what is wrong, and the layout with the
+// faulty byte marked.
+constexpr std::vector<char> marked_fault(const LayoutFault& fault, std::string_view text) {
+  std::vector<char> report;
+  const auto append = [&report](std::string_view part) { report.insert(report.end(), part.begin(), part.end()); };
+  append("Malformed layout: ");
+  append(fault.what);
+  append(": ");
+  append(text.substr(0, fault.at));
+  append(">>>");
+  append(text.substr(fault.at));
   return report;
 }
 
-}  // namespace
-
-const LayoutElement* ElementWalk::next() {
-  for (;;) {
-    if (index_ == end_) {
-      if (open_.empty()) return nullptr;
-      Repetition& group = open_.back();
-      if (--group.left > 0) {
-        index_ = group.first;
-      } else {
-        end_ = group.end;
-        open_.pop_back();
-      }
-      continue;
-    }
-    const LayoutElement& element = elements_[index_++];
-    if (element.kind != Kind::group) return &element;
-    open_.push_back({index_, end_, element.repeat});
-    end_ = element.size;
-  }
-}
-
-Layout::Layout(std::string_view text) {
-  // Room for what most layouts take, so that the parts are not moved as they
-  // grow: no more elements and parsed literal bytes than the text has bytes,
-  // and joined literals of as many again.
-  literals_.reserve(2 * text.size());
-  elements_.reserve(text.size() / 2);
-  LayoutParser parser(text, literals_, elements_);
-  if (!parser.layout()) {
-    fault_report_ = marked_fault(parser.fault(), text);
-    literals_.clear();
-    elements_.clear();
-    return;
-  }
-  std::vector<LayoutElement> spelled;
-  spelled.reserve(std::min(elements_.size() * 2, kMostSpelledOut));
-  spelled_out_ = LayoutSpeller(elements_, literals_).spell(spelled);
-  if (spelled_out_) elements_ = std::move(spelled);
-}
-
-}  // namespace sd
+}  // namespace sd::layout_parsing
