@@ -219,14 +219,13 @@ void close_unit(int unit, int statement_number) {
   *e = Entry{};
 }
 
-void put_bytes(int unit, std::string_view bytes, int statement_number) {
-  Entry* found = find(unit);
-  if (found == nullptr || !found->connected) return;  // the program writes only to open units
-  Entry& e = *found;
+namespace {
+
+// Every case of put_bytes but the usual one.
+[[gnu::noinline]] void put_bytes_in_any_case(Entry& e, int unit, std::string_view bytes, int statement_number) {
   if (!writable(e)) fail_run(statement_number, unit, "Cannot write to file opened for READ");
   e.last_statement = statement_number;
   if (e.refused) return;
-
   sys::Error error;
   if (!e.block_mode) {
     if (!write_out(e, bytes.data(), bytes.size(), error)) fail_run(statement_number, unit, sys::describe(error));
@@ -248,6 +247,23 @@ void put_bytes(int unit, std::string_view bytes, int statement_number) {
       fail_run(statement_number, unit, sys::describe(error));
     e.at_end = true;
   }
+}
+
+}  // namespace
+
+void put_bytes(int unit, std::string_view bytes, int statement_number) {
+  Entry* found = find(unit);
+  if (found == nullptr || !found->connected) return;  // the program writes only to open units
+  Entry& e = *found;
+  // The usual case, kept short: bytes that fit the block of a file already
+  // cut (a block is made only for a writable unit in block mode).
+  if (e.block != nullptr && e.at_end && !e.refused && bytes.size() <= kBlockSize - e.block_used) {
+    e.last_statement = statement_number;
+    std::memcpy(e.block.get() + e.block_used, bytes.data(), bytes.size());
+    e.block_used += bytes.size();
+    return;
+  }
+  put_bytes_in_any_case(e, unit, bytes, statement_number);
 }
 
 ByteSource& unit_input(int unit) { return *units[static_cast<std::size_t>(unit)].input; }
