@@ -1,5 +1,6 @@
 #include "records/block_records.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -100,6 +101,17 @@ char* BlockRowRecords::Column<width>::fixed(char* at, float value) {
 std::string_view BlockRowRecords::report_row(const BlockRow& row) {
   const BlockFigures& f = row.figures;
   char* const first = report_bytes_.data();
+  const ReportRowKey key{std::min(row.number, 1000),
+                         to_integer(row.low),
+                         to_integer(row.high),
+                         std::bit_cast<std::uint32_t>(f.mean_score),
+                         std::bit_cast<std::uint32_t>(f.score_sd),
+                         std::bit_cast<std::uint32_t>(f.low_deviation),
+                         std::bit_cast<std::uint32_t>(f.high_deviation),
+                         std::bit_cast<std::uint32_t>(f.mean_deviation),
+                         f.members,
+                         row.report_stars};
+  if (report_made_ && key == report_key_) return {first, report_size_};
   char* at = report_.number.integer(first, row.number);
   at = put(at, ']');
   at = report_.low.integer(put(at, tab[0]), to_integer(row.low));
@@ -112,13 +124,19 @@ std::string_view BlockRowRecords::report_row(const BlockRow& row) {
   at = report_.members.integer(put(at, tab[0]), f.members);
   at = put(at, tab[0]);
   at = stars_and_line_end(at, row.report_stars, kReportMostStars);
-  return {first, static_cast<std::size_t>(at - first)};
+  report_made_ = true;
+  report_key_ = key;
+  report_size_ = static_cast<std::size_t>(at - first);
+  return {first, report_size_};
 }
 
 // The mini_map_row layout: ten blanks, I4, "]", F8.1, I6, then three blanks
 // and a star a head; the blanks of a skip only before a star.
 std::string_view BlockRowRecords::console_row(const BlockRow& row) {
   char* const first = console_bytes_.data();
+  const ConsoleRowKey key{std::min(row.number, 10000), std::bit_cast<std::uint32_t>(row.figures.mean_score),
+                          row.figures.members, row.console_stars};
+  if (console_made_ && key == console_key_) return {first, console_size_};
   std::memcpy(first, "          ", 10);
   char* at = console_.number.integer(first + 10, row.number);
   at = put(at, ']');
@@ -129,7 +147,10 @@ std::string_view BlockRowRecords::console_row(const BlockRow& row) {
     at += 3;
   }
   at = stars_and_line_end(at, row.console_stars, kConsoleMostStars);
-  return {first, static_cast<std::size_t>(at - first)};
+  console_made_ = true;
+  console_key_ = key;
+  console_size_ = static_cast<std::size_t>(at - first);
+  return {first, console_size_};
 }
 
 void BlockRowRecords::write(RecordSink& report, const BlockRow& row) {

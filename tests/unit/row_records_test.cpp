@@ -90,6 +90,29 @@ TEST(BlockRowRecords, FieldByFieldAsTheLayoutsWriteThem) {
   }
 }
 
+// A long table: runs of empty blocks whose numbers no longer fit their fields
+// and whose bounds change only every few rows, which repeat the row before,
+// broken by occupied blocks and new bounds.
+TEST(BlockRowRecords, RowsThatRepeatTheRowBeforeAsTheLayoutsWriteThem) {
+  BlockRowRecords records;
+  for (std::int32_t number = 990; number <= 10010; ++number) {
+    BlockRow row;
+    row.number = number;
+    row.low = static_cast<float>(number / 7);
+    row.high = static_cast<float>(number / 11 + 100);
+    // Occupied blocks in pairs that differ in their head counts alone.
+    if (number % 50 < 2) {
+      row.figures = {number % 7 + 1, 55.5f, 1.25f, 49.0f, 51.0f, 50.0f};
+      row.report_stars = number / 50 % 7 + 1;
+      row.console_stars = number / 50 % 3;
+    }
+    ASSERT_EQ(std::string(records.report_row(row)), through_layout(layouts::block_row, report_items(row)))
+        << "row " << number;
+    ASSERT_EQ(std::string(records.console_row(row)), through_layout(layouts::mini_map_row, console_items(row)))
+        << "row " << number;
+  }
+}
+
 // Histogram rows: empty and full bars, counts and totals too wide for their
 // fields, negative and non-finite deviation values.
 TEST(HistogramRowRecord, FieldByFieldAsTheLayoutWritesIt) {
