@@ -101,17 +101,8 @@ char* BlockRowRecords::Column<width>::fixed(char* at, float value) {
 std::string_view BlockRowRecords::report_row(const BlockRow& row) {
   const BlockFigures& f = row.figures;
   char* const first = report_bytes_.data();
-  const ReportRowKey key{std::min(row.number, 1000),
-                         to_integer(row.low),
-                         to_integer(row.high),
-                         std::bit_cast<std::uint32_t>(f.mean_score),
-                         std::bit_cast<std::uint32_t>(f.score_sd),
-                         std::bit_cast<std::uint32_t>(f.low_deviation),
-                         std::bit_cast<std::uint32_t>(f.high_deviation),
-                         std::bit_cast<std::uint32_t>(f.mean_deviation),
-                         f.members,
-                         row.report_stars};
-  if (report_made_ && key == report_key_) return {first, report_size_};
+  const ReportRowKey key{std::min(row.number, 1000), to_integer(row.low), to_integer(row.high), row.report_stars, f};
+  if (report_made_ && std::memcmp(&key, &report_key_, sizeof key) == 0) return {first, report_size_};
   char* at = report_.number.integer(first, row.number);
   at = put(at, ']');
   at = report_.low.integer(put(at, tab[0]), to_integer(row.low));
@@ -134,9 +125,9 @@ std::string_view BlockRowRecords::report_row(const BlockRow& row) {
 // and a star a head; the blanks of a skip only before a star.
 std::string_view BlockRowRecords::console_row(const BlockRow& row) {
   char* const first = console_bytes_.data();
-  const ConsoleRowKey key{std::min(row.number, 10000), std::bit_cast<std::uint32_t>(row.figures.mean_score),
-                          row.figures.members, row.console_stars};
-  if (console_made_ && key == console_key_) return {first, console_size_};
+  const ConsoleRowKey key{std::min(row.number, 10000), row.console_stars, row.figures.members,
+                          row.figures.mean_score};
+  if (console_made_ && std::memcmp(&key, &console_key_, sizeof key) == 0) return {first, console_size_};
   std::memcpy(first, "          ", 10);
   char* at = console_.number.integer(first + 10, row.number);
   at = put(at, ']');

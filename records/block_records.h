@@ -67,23 +67,22 @@ class BlockRowRecords {
   // repeats the row before (as the empty blocks of a long table do, once
   // their numbers no longer fit) is that row's bytes again.
   struct ReportRowKey {
-    std::int32_t number = 0, low = 0, high = 0;
-    std::uint32_t mean_score = 0, score_sd = 0, low_deviation = 0, high_deviation = 0, mean_deviation = 0;
-    std::int32_t members = 0, stars = 0;
-    bool operator==(const ReportRowKey&) const = default;
+    std::int32_t number, low, high, stars;
+    BlockFigures figures;
   };
   struct ConsoleRowKey {
-    std::int32_t number = 0;
-    std::uint32_t mean_score = 0;
-    std::int32_t members = 0, stars = 0;
-    bool operator==(const ConsoleRowKey&) const = default;
+    std::int32_t number, stars, members;
+    float mean_score;
   };
+  // Compared byte by byte, figures by their bits: no padding between fields.
+  static_assert(sizeof(ReportRowKey) == 4 * sizeof(std::int32_t) + sizeof(BlockFigures));
+  static_assert(sizeof(BlockFigures) == 6 * 4 && sizeof(ConsoleRowKey) == 4 * 4);
 
   ReportColumns report_;
   ConsoleColumns console_;
   bool report_made_ = false, console_made_ = false;
-  ReportRowKey report_key_;
-  ConsoleRowKey console_key_;
+  ReportRowKey report_key_{};
+  ConsoleRowKey console_key_{};
   std::size_t report_size_ = 0, console_size_ = 0;
   // The longest rows: their figures (51 bytes in the report, 29 and a skip
   // of 3 on the console), the most stars and CR LF, and room for a whole
