@@ -25,9 +25,10 @@ class OrderedScores {
   std::size_t size() const { return keys_.size(); }
   std::uint32_t slot_at(std::size_t position) const { return static_cast<std::uint32_t>(keys_[position]); }
 
-  // True when no score at `position` or after it is below `high`.
-  bool none_below(std::size_t position, float high) const {
-    return position >= keys_.size() || (!std::isnan(high) && keys_[position] >= value_key(high));
+  // The score at `position` (a zero as +0), below size().
+  float value_at(std::size_t position) const {
+    const auto ordered = static_cast<std::uint32_t>(keys_[position] >> 32);
+    return std::bit_cast<float>((ordered & 0x80000000u) != 0 ? ordered & 0x7FFFFFFFu : ~ordered);
   }
 
   // The positions [first, last) of the scores x with low <= x < high, found
@@ -169,12 +170,14 @@ void BlockTable::place_by_order() {
   float low = range.low;
   std::size_t from = 0;
   const bool rising = range.width > 0.0f;
+  // With rising bounds every score before `from` is below the block at hand,
+  // so a block whose upper bound is not above the next score is empty (many
+  // blocks and few scores make most blocks so), and once no score is left
+  // every block after is.
+  float next_score = ordered.size() > 0 ? ordered.value_at(0) : 0.0f;
   for (std::int64_t number = 1; number <= range.blocks; ++number) {
     Bounds bounds = bounds_of(range, number, low);
-    // With rising bounds every score before `from` is below this block, so
-    // a block below the next score is empty: many blocks and few scores
-    // make most blocks so.
-    if (rising && ordered.none_below(from, bounds.high)) {
+    if (rising && next_score >= bounds.high) {  // never for a NaN bound
       low = bounds.next_low;
       continue;
     }
@@ -184,6 +187,11 @@ void BlockTable::place_by_order() {
       positions.emplace_back(first, last);
     }
     from = last;
+    if (from >= ordered.size()) {
+      if (rising) break;
+    } else {
+      next_score = ordered.value_at(from);
+    }
     low = bounds.next_low;
   }
 
