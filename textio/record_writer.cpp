@@ -1,8 +1,6 @@
 #include "textio/record_writer.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,61 +57,9 @@ class RecordBuffer {
   std::vector<std::size_t> ends_;  // offsets one past each ended record
 };
 
-// The bytes of I and F fields made before, found again by everything that
-// decides them: the kind, width and decimals of the field and the bits of its
-// number. The rows of a table repeat many numbers (the zeros of empty blocks,
-// bounds that change only every few rows), whose bytes are then copied
-// instead of made again. A field's bytes depend on nothing else, so the memo
-// changes no output byte.
-class FieldMemo {
- public:
-  // Fields of at most this many bytes are remembered.
-  static constexpr std::size_t kWidest = 16;
-
-  // kWidest bytes, the field's own first.
-  const char* integer_field(std::int32_t value, std::uint32_t width) {
-    // Widths are never 0, so no key is 0.
-    const std::uint64_t key = std::uint64_t{width} << 32 | static_cast<std::uint32_t>(value);
-    Entry& entry = entry_of(key);
-    if (entry.key != key) {
-      edit_integer(value, static_cast<int>(width), entry.bytes);
-      entry.key = key;
-    }
-    return entry.bytes;
-  }
-  const char* fixed_field(float value, std::uint32_t width, std::uint32_t decimals) {
-    const std::uint64_t key =
-        std::uint64_t{width | decimals << 8 | kFixed} << 32 | std::bit_cast<std::uint32_t>(value);
-    Entry& entry = entry_of(key);
-    if (entry.key != key) {
-      edit_fixed(value, static_cast<int>(width), static_cast<int>(decimals), entry.bytes);
-      entry.key = key;
-    }
-    return entry.bytes;
-  }
-
- private:
-  struct alignas(32) Entry {
-    // The bits of the number below the width, decimals and kind of the
-    // field; 0 in an entry not yet used.
-    std::uint64_t key = 0;
-    char bytes[kWidest] = {};
-  };
-
-  // Above the width and decimals of an F field's key, apart from every I field's.
-  static constexpr std::uint32_t kFixed = 1u << 16;
-
-  // The one entry a key may occupy.
-  Entry& entry_of(std::uint64_t key) { return entries_[(key * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits)]; }
-
-  static constexpr int kSlotBits = 9;
-  std::array<Entry, std::size_t{1} << kSlotBits> entries_{};
-};
-
 // What the writer keeps from one statement to the next.
 struct Writer {
   RecordBuffer buffer;
-  FieldMemo memo;
 };
 
 // The one writer of the program, through which every record goes. Made
@@ -132,7 +78,6 @@ class Statement {
  public:
   Statement(Writer& writer, std::span<const Item> items)
       : buffer_(writer.buffer),
-        memo_(writer.memo),
         at_(buffer_.start()),
         limit_(buffer_.limit()),
         next_item_(items.data()),
@@ -207,13 +152,8 @@ class Statement {
   Step integer_field(std::uint32_t width) {
     const Item* number = nullptr;
     if (const Step step = take(Item::Kind::integer, number); step != Step::go_on) return step;
-    room_after_blanks(FieldMemo::kWidest + width);
-    if (width > FieldMemo::kWidest) {
-      edit_integer(number->integer, static_cast<int>(width), at_);
-    } else {
-      // All the remembered bytes in one fixed-size move; only the field's own are kept.
-      std::memcpy(at_, memo_.integer_field(number->integer, width), FieldMemo::kWidest);
-    }
+    room_after_blanks(width);
+    edit_integer(number->integer, static_cast<int>(width), at_);
     at_ += width;
     return Step::go_on;
   }
@@ -221,12 +161,8 @@ class Statement {
   Step fixed_field(std::uint32_t width, std::uint32_t decimals) {
     const Item* number = nullptr;
     if (const Step step = take(Item::Kind::real, number); step != Step::go_on) return step;
-    room_after_blanks(FieldMemo::kWidest + width);
-    if (width > FieldMemo::kWidest) {
-      edit_fixed(number->real, static_cast<int>(width), static_cast<int>(decimals), at_);
-    } else {
-      std::memcpy(at_, memo_.fixed_field(number->real, width, decimals), FieldMemo::kWidest);
-    }
+    room_after_blanks(width);
+    edit_fixed(number->real, static_cast<int>(width), static_cast<int>(decimals), at_);
     at_ += width;
     return Step::go_on;
   }
@@ -273,7 +209,6 @@ class Statement {
   }
 
   RecordBuffer& buffer_;
-  FieldMemo& memo_;
   char* at_;     // where the next byte goes
   char* limit_;  // the end of the buffer
   const Item* next_item_;
