@@ -226,6 +226,7 @@ struct ShortNumber {
   std::uint32_t whole = 0;
   std::int64_t decimals = 0;
   std::ptrdiff_t length = 0;
+  std::uint32_t after = 0;  // the two bytes after the number, the first lowest (one only after seven)
 };
 
 [[gnu::always_inline]] inline bool short_number_in_eight_bytes(const char* at, ShortNumber& number) {
@@ -260,6 +261,7 @@ struct ShortNumber {
     number.whole = static_cast<std::uint32_t>(packed);
     number.decimals = fraction_length;
     number.length = length;
+    number.after = static_cast<std::uint32_t>((bytes >> (8 * length)) & 0xFFFF);
     return true;
   }
 }
@@ -284,6 +286,13 @@ struct ShortNumber {
     whole = number.whole;
     decimals = number.decimals;
     at += number.length;
+    // The line ends most lines have, LF and CR LF, seen in the same bytes.
+    const std::ptrdiff_t line_end = number.after == ('\r' | '\n' << 8) ? 2 : (number.after & 0xFF) == '\n' ? 1 : 0;
+    if (line_end != 0) {
+      rest_of_line = false;
+      value = short_decimal(static_cast<std::int32_t>(whole), -decimals);
+      return at + line_end;
+    }
   } else {
     // Leading zeros, then the digits up to the point, all significant.
     while (at != last && *at == '0') ++at;
