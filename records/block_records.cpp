@@ -103,6 +103,11 @@ std::string_view BlockRowRecords::report_row(const BlockRow& row) {
   char* const first = report_bytes_.data();
   const ReportRowKey key{std::min(row.number, 1000), to_integer(row.low), to_integer(row.high), row.report_stars, f};
   if (report_made_ && std::memcmp(&key, &report_key_, sizeof key) == 0) return {first, report_size_};
+  // A block's lower bound is the upper bound of the block before (only the
+  // last block is widened), so the lower bound's fields start from the upper
+  // bound's of the row before, which they most often repeat.
+  report_.low = report_.high;
+  report_.low_deviation = report_.high_deviation;
   char* at = report_.number.integer(first, row.number);
   at = put(at, ']');
   at = report_.low.integer(put(at, tab[0]), to_integer(row.low));

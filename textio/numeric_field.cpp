@@ -86,6 +86,12 @@ char* digits_before(char* end, std::uint64_t value, int count) {
     value /= 100;
     count -= 2;
   }
+  if (value >= 10) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.data() + 2 * value, 2);
+    value = 0;
+    count -= 2;
+  }
   for (; count > 0 || value != 0; --count) {
     *--end = static_cast<char>('0' + value % 10);
     value /= 10;
@@ -94,10 +100,15 @@ char* digits_before(char* end, std::uint64_t value, int count) {
 }
 
 // Writes the last `count` decimal digits of `value` backwards, ending just
-// before `end`; returns where they begin, and leaves in `value` the digits
-// before them.
+// before `end`, two at a time; returns where they begin, and leaves in
+// `value` the digits before them.
 char* last_digits_before(char* end, std::uint64_t& value, int count) {
-  for (; count > 0; --count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, kDigitPairs.data() + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (count == 1) {
     *--end = static_cast<char>('0' + value % 10);
     value /= 10;
   }
