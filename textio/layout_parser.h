@@ -155,8 +155,11 @@ constexpr bool LayoutParser::quoted_literal() {
   std::size_t part = at_ + 1;
   std::size_t search = part;
   for (;;) {
-    const std::size_t closing = text_.find('\'', search);
-    if (closing == std::string_view::npos) return fail(opening, "unclosed quoted literal");
+    // A loop, not string_view::find: some compilers cannot evaluate find's
+    // library search while compiling with the sanitizers on.
+    std::size_t closing = search;
+    while (closing < text_.size() && text_[closing] != '\'') ++closing;
+    if (closing == text_.size()) return fail(opening, "unclosed quoted literal");
     literals_.insert(literals_.end(), text_.begin() + static_cast<std::ptrdiff_t>(part),
                      text_.begin() + static_cast<std::ptrdiff_t>(closing));
     at_ = closing + 1;
