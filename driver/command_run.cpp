@@ -33,6 +33,7 @@
 #include "textio/cp932.h"
 #include "textio/cp932_names.h"
 #include "textio/handle_source.h"
+#include "textio/math_calls.h"
 #include "textio/record_sinks.h"
 #include "textio/replacement_file.h"
 #include "textio/table_digits.h"
@@ -771,6 +772,12 @@ int run_command_line(std::span<const sys::SystemName> arguments) {
   if (line.xlsx_file && !workbook_writer_ready(missing)) {
     say(sys::standard_error(), std::string(kProgramName) + ": --xlsx: " +
                                    std::string("ワークブックを書くライブラリを読み込めません: "_sj) + missing);
+    return kSomeFileFailed;
+  }
+  // So is the maths library, which the proposed blocks and the charts use.
+  if (!math_library_ready(missing)) {
+    say(sys::standard_error(),
+        std::string(kProgramName) + ": " + std::string("計算のライブラリを読み込めません: "_sj) + missing);
     return kSomeFileFailed;
   }
   std::vector<sys::SystemName> data_files;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "textio/math_calls.h"
 #include "textio/table_digits.h"
 
 namespace sd {
@@ -34,7 +35,7 @@ std::vector<double> round_ticks(double low, double high, int most) {
   std::vector<double> ticks;
   if (!drawable_range(low, high) || most < 1) return ticks;
   const double rough = (high - low) / most;
-  double step = std::pow(10.0, std::floor(std::log10(rough)));
+  double step = math().pow(10.0, std::floor(math().log10(rough)));
   for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
     if (step * factor >= rough) {
       step *= factor;
@@ -55,7 +56,7 @@ std::vector<double> round_ticks(double low, double high, int most) {
 std::string round_tick_label(double value, double step) {
   int decimals = 0;
   if (step > 0.0 && std::isfinite(step)) {
-    while (decimals < kMostTickDecimals && step * std::pow(10.0, decimals) < 0.999) ++decimals;
+    while (decimals < kMostTickDecimals && step * math().pow(10.0, decimals) < 0.999) ++decimals;
   }
   std::string digits = fixed_digits(value, decimals);
   if (digits.starts_with("-") && digits.find_first_not_of("-0.") == std::string::npos) digits.erase(0, 1);

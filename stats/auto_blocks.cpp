@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stats/quartiles.h"
+#include "textio/math_calls.h"
 #include "textio/number_list_scanner.h"
 
 namespace sd {
@@ -31,7 +32,7 @@ constexpr std::array<std::int64_t, 3> kMantissas = {1, 2, 5};
 int floor_div3(int s) { return s >= 0 ? s / 3 : -((-s + 2) / 3); }
 std::int64_t mantissa_of(int step) { return kMantissas[static_cast<std::size_t>(step - 3 * floor_div3(step))]; }
 long double width_of(int step) {
-  return static_cast<long double>(mantissa_of(step)) * std::pow(10.0L, static_cast<long double>(floor_div3(step)));
+  return static_cast<long double>(mantissa_of(step)) * math().powl(10.0L, static_cast<long double>(floor_div3(step)));
 }
 
 // k times the width of `step`, in plain digits: "40", "0.8", "-2.5".
@@ -142,7 +143,7 @@ AutoBlocks auto_blocks(std::span<const float> scores) {
   const std::optional<Quartiles> q = quartiles(finite);
   const double spread = q->third - q->first;
   if (spread > 0.0) {
-    const double fd_width = 2.0 * spread / std::cbrt(static_cast<double>(n));
+    const double fd_width = 2.0 * spread / math().cbrt(static_cast<double>(n));
     const double fd_classes = std::min(std::ceil(span / fd_width), static_cast<double>(n));
     classes = std::max(classes, static_cast<std::int64_t>(fd_classes));
   }
@@ -150,7 +151,7 @@ AutoBlocks auto_blocks(std::span<const float> scores) {
   const bool whole = std::all_of(finite.begin(), finite.end(), [](float x) { return x == std::trunc(x); });
   const int smallest_step = whole ? kWholeStep : kSmallestStep;
   const long double least_width = static_cast<long double>(span) / static_cast<long double>(classes);
-  int step = std::max(smallest_step, 3 * static_cast<int>(std::floor(std::log10(least_width))) - 3);
+  int step = std::max(smallest_step, 3 * static_cast<int>(std::floor(math().log10l(least_width))) - 3);
   while (step < kLargestStep && width_of(step) < least_width) ++step;
   std::optional<Multiples> range = multiples(lowest, highest, step);
   while (range && range->high - range->low < kFewestBlocks && step > smallest_step) {
