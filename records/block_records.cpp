@@ -1,6 +1,5 @@
 #include "records/block_records.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <span>
@@ -61,14 +60,9 @@ char* stars_and_line_end(char* at, std::int32_t stars, std::int32_t most) {
 template <int width>
 char* BlockRowRecords::Column<width>::integer(char* at, std::int32_t value) {
   static_assert(width <= kWidest);
-  // A number too long for the field gives its asterisks, as edit_integer
-  // does: the block numbers of a long table, which differ in every row.
-  constexpr std::int32_t kTooLong = [] {
-    std::int32_t limit = 1;
-    for (int i = 0; i < width; ++i) limit *= 10;
-    return limit;
-  }();
-  if (value >= kTooLong || value <= -kTooLong / 10) {
+  // A number too long for the field gives its asterisks: the block numbers
+  // of a long table, which differ in every row.
+  if (value >= kTooLong || value <= kTooNegative) {
     std::memcpy(at, "********", kWidest);
     return at + width;
   }
@@ -101,7 +95,8 @@ char* BlockRowRecords::Column<width>::fixed(char* at, float value) {
 std::string_view BlockRowRecords::report_row(const BlockRow& row) {
   const BlockFigures& f = row.figures;
   char* const first = report_bytes_.data();
-  const ReportRowKey key{std::min(row.number, 1000), to_integer(row.low), to_integer(row.high), row.report_stars, f};
+  const ReportRowKey key{decltype(report_.number)::shown(row.number), to_integer(row.low), to_integer(row.high),
+                         row.report_stars, f};
   if (report_made_ && std::memcmp(&key, &report_key_, sizeof key) == 0) return {first, report_size_};
   // A block's lower bound is the upper bound of the block before (only the
   // last block is widened), so the lower bound's fields start from the upper
@@ -130,7 +125,7 @@ std::string_view BlockRowRecords::report_row(const BlockRow& row) {
 // and a star a head; the blanks of a skip only before a star.
 std::string_view BlockRowRecords::console_row(const BlockRow& row) {
   char* const first = console_bytes_.data();
-  const ConsoleRowKey key{std::min(row.number, 10000), row.console_stars, row.figures.members,
+  const ConsoleRowKey key{decltype(console_.number)::shown(row.number), row.console_stars, row.figures.members,
                           row.figures.mean_score};
   if (console_made_ && std::memcmp(&key, &console_key_, sizeof key) == 0) return {first, console_size_};
   std::memcpy(first, "          ", 10);

@@ -39,6 +39,19 @@ class BlockRowRecords {
   template <int width>
   class Column {
    public:
+    // The smallest number too long for the field, and the least negative
+    // one: both give the field's asterisks, as edit_integer does.
+    static constexpr std::int32_t kTooLong = [] {
+      std::int32_t limit = 1;
+      for (int i = 0; i < width; ++i) limit *= 10;
+      return limit;
+    }();
+    static constexpr std::int32_t kTooNegative = -kTooLong / 10;
+    // `value` as far as the field tells numbers apart: all too long ones alike.
+    static std::int32_t shown(std::int32_t value) {
+      return value >= kTooLong ? kTooLong : value <= kTooNegative ? kTooNegative : value;
+    }
+
     // The column's field of `value` at `at`; returns the byte after it.
     char* integer(char* at, std::int32_t value);
     template <int decimals>

@@ -145,15 +145,10 @@ bool BlockTable::place_by_bounds() {
   std::vector<GroupSums> sums(blocks);
   for (const float x : scores_) {
     const std::uint32_t b = block_of(x);
-    if (b == kNoGroup) continue;
-    GroupSums& sum = sums[b];
-    ++sum.members;
-    sum.score_sum += x;
-    sum.deviation_sum += deviation_value(x, summary_.mean, summary_.sd);
+    if (b != kNoGroup) sums[b].add(x, summary_);
   }
-  std::vector<std::int32_t> numbers(blocks);
-  for (std::size_t b = 0; b < blocks; ++b) numbers[b] = static_cast<std::int32_t>(b + 1);
-  finish_groups([&](float x, std::size_t) { return block_of(x); }, sums, numbers);
+  finish_groups([&](float x, std::size_t) { return block_of(x); }, sums,
+                [](std::size_t b) { return static_cast<std::int32_t>(b + 1); });
   return true;
 }
 
@@ -201,22 +196,19 @@ void BlockTable::place_by_order() {
     for (std::size_t i = positions[g].first; i < positions[g].second; ++i)
       group_of_slot[ordered.slot_at(i)] = static_cast<std::uint32_t>(g);
   std::vector<GroupSums> sums(positions.size());
-  for (std::size_t k = 0; k < scores.size(); ++k) {
-    if (group_of_slot[k] == kNoGroup) continue;
-    GroupSums& sum = sums[group_of_slot[k]];
-    ++sum.members;
-    sum.score_sum += scores[k];
-    sum.deviation_sum += deviation_value(scores[k], summary_.mean, summary_.sd);
-  }
-  finish_groups([&](float, std::size_t k) { return group_of_slot[k]; }, sums, numbers);
+  for (std::size_t k = 0; k < scores.size(); ++k)
+    if (group_of_slot[k] != kNoGroup) sums[group_of_slot[k]].add(scores[k], summary_);
+  finish_groups([&](float, std::size_t k) { return group_of_slot[k]; }, sums,
+                [&](std::size_t g) { return numbers[g]; });
 }
 
 // From the first sums of each group: the means, then the squares about the
 // mean in a second pass in slot order, then the figures of each group with
-// members, in group order (which is block order). `group_of(x)` is the group
-// of the score x, kNoGroup for none.
-template <typename GroupOf>
-void BlockTable::finish_groups(const GroupOf& group_of, std::span<GroupSums> sums, std::span<const std::int32_t> numbers) {
+// members, in group order (which is block order). `group_of(x, k)` is the
+// group of the score x in slot k, kNoGroup for none; `number_of(g)` the block
+// number of group g.
+template <typename GroupOf, typename NumberOf>
+void BlockTable::finish_groups(const GroupOf& group_of, std::span<GroupSums> sums, const NumberOf& number_of) {
   for (GroupSums& sum : sums)
     if (sum.members > 0) sum.mean_score = sum.score_sum / static_cast<float>(sum.members);
   for (std::size_t k = 0; k < scores_.size(); ++k) {
@@ -236,7 +228,7 @@ void BlockTable::finish_groups(const GroupOf& group_of, std::span<GroupSums> sum
     f.mean_score = sum.mean_score;
     f.mean_deviation = sum.deviation_sum / n;
     f.score_sd = std::sqrt(sum.squares / n);
-    occupied_.push_back({numbers[g], f});
+    occupied_.push_back({number_of(g), f});
     largest_ = std::max(largest_, sum.members);
   }
 }

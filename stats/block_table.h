@@ -84,6 +84,13 @@ class BlockTable {
     float deviation_sum = 0.0f;
     float mean_score = 0.0f;
     float squares = 0.0f;
+
+    // The first sums take member x, the next in slot order.
+    void add(float x, const Summary& summary) {
+      ++members;
+      score_sum += x;
+      deviation_sum += deviation_value(x, summary.mean, summary.sd);
+    }
   };
   static constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
 
@@ -91,8 +98,8 @@ class BlockTable {
   // or the other; then the figures of the occupied groups.
   bool place_by_bounds();
   void place_by_order();
-  template <typename GroupOf>
-  void finish_groups(const GroupOf& group_of, std::span<GroupSums> sums, std::span<const std::int32_t> numbers);
+  template <typename GroupOf, typename NumberOf>
+  void finish_groups(const GroupOf& group_of, std::span<GroupSums> sums, const NumberOf& number_of);
 
   std::span<const float> scores_;
   Summary summary_;

@@ -29,14 +29,14 @@ LoadedMath load() {
   LoadedMath loaded;
   void* library = sys::load_library(LIBM_SO, loaded.failure);
   if (library == nullptr) return loaded;
-  const auto find = [&](const char* name) {
-    return loaded.failure.empty() ? sys::library_function(library, name, loaded.failure) : nullptr;
+  const auto find = [&]<typename Function>(Function& function, const char* name) {
+    function = sys::library_function_as<Function>(library, name, loaded.failure);
   };
-  loaded.calls.pow = reinterpret_cast<double (*)(double, double)>(find("pow"));
-  loaded.calls.log10 = reinterpret_cast<double (*)(double)>(find("log10"));
-  loaded.calls.cbrt = reinterpret_cast<double (*)(double)>(find("cbrt"));
-  loaded.calls.powl = reinterpret_cast<long double (*)(long double, long double)>(find("powl"));
-  loaded.calls.log10l = reinterpret_cast<long double (*)(long double)>(find("log10l"));
+  find(loaded.calls.pow, "pow");
+  find(loaded.calls.log10, "log10");
+  find(loaded.calls.cbrt, "cbrt");
+  find(loaded.calls.powl, "powl");
+  find(loaded.calls.log10l, "log10l");
   return loaded;
 }
 

@@ -154,6 +154,13 @@ bool write_console_text(Handle handle, std::string_view cp932, Error& error);
 // that load a library at run time define these.)
 void* load_library(const char* name, std::string& failure);
 void* library_function(void* library, const char* name, std::string& failure);
+// library_function as a pointer of the function's type, for a table of a
+// library's functions filled one after another: once `failure` is set by
+// one of them, none is looked for any more.
+template <typename Function>
+Function library_function_as(void* library, const char* name, std::string& failure) {
+  return failure.empty() ? reinterpret_cast<Function>(library_function(library, name, failure)) : nullptr;
+}
 
 // Where a file's own name begins in a name in the system's spelling: after
 // its folders (and on Windows its drive).

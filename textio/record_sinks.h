@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "textio/platform.h"
 #include "textio/record_writer.h"

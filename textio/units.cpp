@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "textio/handle_source.h"
 #include "textio/platform.h"
@@ -221,6 +220,12 @@ void close_unit(int unit, int statement_number) {
 
 namespace {
 
+// Bytes that fit after the ones pending in the block, which is there.
+void append_to_block(Entry& e, std::string_view bytes) {
+  std::memcpy(e.block.get() + e.block_used, bytes.data(), bytes.size());
+  e.block_used += bytes.size();
+}
+
 // Every case of put_bytes but the usual one.
 [[gnu::noinline]] void put_bytes_in_any_case(Entry& e, int unit, std::string_view bytes, int statement_number) {
   if (!writable(e)) fail_run(statement_number, unit, "Cannot write to file opened for READ");
@@ -236,8 +241,7 @@ namespace {
       if (!write_out(e, bytes.data(), bytes.size(), error)) fail_run(statement_number, unit, sys::describe(error));
     } else {
       if (!e.block) e.block = std::make_unique_for_overwrite<char[]>(kBlockSize);
-      std::memcpy(e.block.get() + e.block_used, bytes.data(), bytes.size());
-      e.block_used += bytes.size();
+      append_to_block(e, bytes);
     }
   }
 
@@ -259,8 +263,7 @@ void put_bytes(int unit, std::string_view bytes, int statement_number) {
   // cut (a block is made only for a writable unit in block mode).
   if (e.block != nullptr && e.at_end && !e.refused && bytes.size() <= kBlockSize - e.block_used) {
     e.last_statement = statement_number;
-    std::memcpy(e.block.get() + e.block_used, bytes.data(), bytes.size());
-    e.block_used += bytes.size();
+    append_to_block(e, bytes);
     return;
   }
   put_bytes_in_any_case(e, unit, bytes, statement_number);

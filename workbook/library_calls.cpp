@@ -35,9 +35,8 @@ LoadedCalls<ZlibCalls> load_zlib() {
 // A library by the name its package installs it under (SONAME), which the
 // system's loader looks for in its own folders only. It stays loaded until
 // the process ends.
-#define SD_FIND(name)                                                                                       \
-  if (loaded.failure.empty())                                                                               \
-    loaded.calls.name = reinterpret_cast<decltype(&::name)>(sys::library_function(library, #name, loaded.failure));
+#define SD_FIND(name) \
+  loaded.calls.name = sys::library_function_as<decltype(&::name)>(library, #name, loaded.failure);
 LoadedCalls<XlsxWriterCalls> load_xlsxwriter() {
   LoadedCalls<XlsxWriterCalls> loaded;
   void* library = sys::load_library(SD_XLSXWRITER_SONAME, loaded.failure);
