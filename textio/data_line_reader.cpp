@@ -70,6 +70,13 @@ float short_decimal(std::int32_t whole, std::int64_t power) {
   return power < 0 ? digits / kPowersOfTen[static_cast<std::size_t>(-power)]
                    : digits * kPowersOfTen[static_cast<std::size_t>(power)];
 }
+
+// The same for a number of `decimals` places (0 to 10) written without its
+// point: one division, exact for 10^0, so that whole and decimal scores take
+// one path and a file's mix of them leaves no branch to guess.
+float over_places(std::uint32_t whole, std::ptrdiff_t decimals) {
+  return static_cast<float>(static_cast<std::int32_t>(whole)) / kPowersOfTen[static_cast<std::size_t>(decimals)];
+}
 #endif
 
 // Repeat counts above this are refused.
@@ -242,17 +249,21 @@ struct ShortNumber {
         (((values & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | values) & 0x8080808080808080u;
     if (others == 0) return false;
     const int integer_length = std::countr_zero(others) >> 3;
-    const bool point = static_cast<char>(bytes >> (8 * integer_length)) == '.';
+    // Whether a point ends the integer digits, as a mask: the mix of whole and
+    // decimal scores in a file would make a branch on it a guess.
+    const std::uint64_t point =
+        std::uint64_t{0} - static_cast<std::uint64_t>(static_cast<char>(bytes >> (8 * integer_length)) == '.');
     // No byte after the point that ends the number: taken as seven, too long.
     const std::uint64_t others_after_point = (others >> (8 * integer_length)) >> 8;
-    const int fraction_length = point ? std::countr_zero(others_after_point | (1ull << 63)) >> 3 : 0;
-    const int length = integer_length + (point ? 1 + fraction_length : 0);
+    const int fraction_length = static_cast<int>((std::countr_zero(others_after_point | (1ull << 63)) >> 3) & point);
+    const int length = integer_length + static_cast<int>((1 + fraction_length) & point);
     const int digits = integer_length + fraction_length;
     if (length > 7 || digits == 0) return false;
     // The digits without the point, then moved up so that the last is in the
     // highest byte: an eight-digit number with leading zeros.
     const std::uint64_t below_point = (std::uint64_t{1} << (8 * integer_length)) - 1;  // at most seven bytes
-    std::uint64_t packed = point ? (values & below_point) | ((values >> 8) & ~below_point) : values;
+    const std::uint64_t closed_up = (values & below_point) | ((values >> 8) & ~below_point);
+    std::uint64_t packed = values ^ ((closed_up ^ values) & point);
     packed <<= 8 * (8 - digits);
     // Pairs of digits, then fours, then the eight, each step in every lane at once.
     packed = packed * 10 + (packed >> 8);
@@ -264,6 +275,15 @@ struct ShortNumber {
     number.after = static_cast<std::uint32_t>((bytes >> (8 * length)) & 0xFFFF);
     return true;
   }
+}
+
+// The top bit of each byte of the eight at `at` that is an LF; exact (no
+// carry crosses a byte).
+[[gnu::always_inline]] inline std::uint64_t line_feed_bits(const char* at) {
+  std::uint64_t bytes = 0;
+  std::memcpy(&bytes, at, sizeof bytes);  // the first byte in the lowest eight bits
+  const std::uint64_t x = bytes ^ 0x0A0A0A0A0A0A0A0Au;  // an LF becomes zero
+  return ~(((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | x) & 0x8080808080808080u;
 }
 
 // The line most data files are made of, read straight from the fetched
@@ -290,8 +310,21 @@ struct ShortNumber {
     const std::ptrdiff_t line_end = number.after == ('\r' | '\n' << 8) ? 2 : (number.after & 0xFF) == '\n' ? 1 : 0;
     if (line_end != 0) {
       rest_of_line = false;
-      value = short_decimal(static_cast<std::int32_t>(whole), -decimals);
+      value = over_places(whole, decimals);
       return at + line_end;
+    }
+    // A comma or semicolon, then a byte that is neither a blank nor a CR:
+    // the read takes the line through its first LF (the rest of the line, or
+    // an LF right after the separator), found here when it is among the
+    // eight bytes after the separator. Sixteen bytes ahead hold them.
+    if (last - first >= 16 && (*at == ',' || *at == ';')) {
+      const char rest = at[1];
+      const std::uint64_t line_feeds = line_feed_bits(at + 1);
+      if (rest != ' ' && rest != '\t' && rest != '\r' && line_feeds != 0) {
+        rest_of_line = false;
+        value = over_places(whole, decimals);
+        return at + 2 + (std::countr_zero(line_feeds) >> 3);
+      }
     }
   } else {
     // Leading zeros, then the digits up to the point, all significant.
@@ -328,7 +361,7 @@ struct ShortNumber {
   } else if (*at != '\n') {
     return nullptr;
   }
-  value = short_decimal(static_cast<std::int32_t>(whole), -decimals);
+  value = over_places(whole, decimals);
   return at + 1;
 #else
   (void)first;

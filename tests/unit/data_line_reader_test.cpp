@@ -403,10 +403,12 @@ std::vector<ReadAndPlace> reads_and_places(ByteSource& source, std::size_t size)
 // values, outcomes and next bytes, and a line that holds nothing else must
 // give the correctly rounded value. Lengths straddle the seven significant
 // digits and ten decimals that a short read handles; the endings include the
-// rest of a CSV line, CR without LF and the end of the file.
+// rest of a CSV line (its LF near and far), CR without LF and the end of
+// the file.
 TEST(CommonDataLines, ReadInOneGoAsByteByByteAndCorrectlyRounded) {
   const std::vector<std::string> endings = {"\n", "\r\n", ",A\r\n", ", \r\n", ";\n", ",\n", ",  x", "\r",
-                                            "\rx\n", " \n", "x\n", "", ","};
+                                            "\rx\n", " \n", "x\n", "", ",", ",\r\n", ";x\n",
+                                            ",ABCDEFGHIJKLMN\r\n", ",\tx\n", ",x\r"};
   const std::vector<std::string> chosen = {
       // Ties and near-ties of single precision, short and long.
       "16777216", "16777217", "16777218", "16777219", "33554434", "33554435", "0.1", "0.3", "2.5", "1.5",
