@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 #include "stats/real_to_integer.h"
@@ -130,8 +131,7 @@ bool BlockTable::place_by_bounds() {
   const float per_width = 1.0f / range_.width;
   const auto guesses = static_cast<float>(blocks);
 
-  // The block of x, or kNoGroup: found once to take the first sums, and again
-  // for the squares, which costs less than a table of every slot's block.
+  // The block of x, or kNoGroup.
   const auto block_of = [&](float x) {
     if (!(x >= first_low)) return kNoGroup;  // below every block, or NaN
     const float guess = (x - first_low) * per_width;
@@ -141,15 +141,35 @@ bool BlockTable::place_by_bounds() {
       b = static_cast<std::size_t>(std::upper_bound(bounds.begin(), lows_end, x) - bounds.begin()) - 1;
     return x < bounds[b + 1] ? static_cast<std::uint32_t>(b) : kNoGroup;
   };
-  // Every block is a group.
-  std::vector<GroupSums> sums(blocks);
-  for (const float x : scores_) {
-    const std::uint32_t b = block_of(x);
-    if (b != kNoGroup) sums[b].add(x, summary_);
+  // Every block is a group. Each slot's block is found once, for the first
+  // sums, and kept for the squares in the fewest bytes that number every
+  // block and none.
+  groups_.resize(blocks);
+  for (std::size_t b = 0; b < blocks; ++b) groups_[b].number = static_cast<std::int32_t>(b + 1);
+  if (blocks <= 0xFF) {
+    place_in_blocks<std::uint8_t>(block_of);
+  } else if (blocks <= 0xFFFF) {
+    place_in_blocks<std::uint16_t>(block_of);
+  } else {
+    place_in_blocks<std::uint32_t>(block_of);
   }
-  finish_groups([&](float x, std::size_t) { return block_of(x); }, sums,
-                [](std::size_t b) { return static_cast<std::int32_t>(b + 1); });
   return true;
+}
+
+template <typename Index, typename BlockOf>
+void BlockTable::place_in_blocks(const BlockOf& block_of) {
+  // Left unset until written: each slot's entry is written before it is read.
+  constexpr auto kNone = static_cast<Index>(~Index{0});
+  const std::unique_ptr<Index[]> block_of_slot(new Index[scores_.size()]);
+  for (std::size_t k = 0; k < scores_.size(); ++k) {
+    const float x = scores_[k];
+    const std::uint32_t b = block_of(x);
+    block_of_slot[k] = b == kNoGroup ? kNone : static_cast<Index>(b);
+    if (b != kNoGroup) groups_[b].add(x, summary_);
+  }
+  finish_groups([&](std::size_t k) {
+    return block_of_slot[k] == kNone ? kNoGroup : static_cast<std::uint32_t>(block_of_slot[k]);
+  });
 }
 
 void BlockTable::place_by_order() {
@@ -160,7 +180,6 @@ void BlockTable::place_by_order() {
   // another in that order; with any other width only the widened last block
   // can hold a score. Either way no score is in two blocks.
   const OrderedScores ordered(scores);
-  std::vector<std::int32_t> numbers;
   std::vector<std::pair<std::size_t, std::size_t>> positions;  // of each occupied block's members
   float low = range.low;
   std::size_t from = 0;
@@ -178,7 +197,7 @@ void BlockTable::place_by_order() {
     }
     auto [first, last] = ordered.members(bounds.low, bounds.high, from);
     if (last > first) {
-      numbers.push_back(static_cast<std::int32_t>(number));
+      groups_.push_back({.number = static_cast<std::int32_t>(number)});
       positions.emplace_back(first, last);
     }
     from = last;
@@ -195,41 +214,32 @@ void BlockTable::place_by_order() {
   for (std::size_t g = 0; g < positions.size(); ++g)
     for (std::size_t i = positions[g].first; i < positions[g].second; ++i)
       group_of_slot[ordered.slot_at(i)] = static_cast<std::uint32_t>(g);
-  std::vector<GroupSums> sums(positions.size());
   for (std::size_t k = 0; k < scores.size(); ++k)
-    if (group_of_slot[k] != kNoGroup) sums[group_of_slot[k]].add(scores[k], summary_);
-  finish_groups([&](float, std::size_t k) { return group_of_slot[k]; }, sums,
-                [&](std::size_t g) { return numbers[g]; });
+    if (group_of_slot[k] != kNoGroup) groups_[group_of_slot[k]].add(scores[k], summary_);
+  finish_groups([&](std::size_t k) { return group_of_slot[k]; });
 }
 
 // From the first sums of each group: the means, then the squares about the
-// mean in a second pass in slot order, then the figures of each group with
-// members, in group order (which is block order). `group_of(x, k)` is the
-// group of the score x in slot k, kNoGroup for none; `number_of(g)` the block
-// number of group g.
-template <typename GroupOf, typename NumberOf>
-void BlockTable::finish_groups(const GroupOf& group_of, std::span<GroupSums> sums, const NumberOf& number_of) {
-  for (GroupSums& sum : sums)
-    if (sum.members > 0) sum.mean_score = sum.score_sum / static_cast<float>(sum.members);
+// mean in a second pass in slot order, then the rest of the figures of each
+// group with members. `group_of(k)` is the group of the score in slot k,
+// kNoGroup for none.
+template <typename GroupOf>
+void BlockTable::finish_groups(const GroupOf& group_of) {
+  for (Group& group : groups_)
+    if (group.members > 0) group.score /= static_cast<float>(group.members);
   for (std::size_t k = 0; k < scores_.size(); ++k) {
-    const float x = scores_[k];
-    const std::uint32_t g = group_of(x, k);
+    const std::uint32_t g = group_of(k);
     if (g == kNoGroup) continue;
-    GroupSums& sum = sums[g];
-    const float difference = x - sum.mean_score;
-    sum.squares += difference * difference;
+    Group& group = groups_[g];
+    const float difference = scores_[k] - group.score;
+    group.squares += difference * difference;
   }
-  for (std::size_t g = 0; g < sums.size(); ++g) {
-    const GroupSums& sum = sums[g];
-    if (sum.members == 0) continue;
-    const float n = static_cast<float>(sum.members);
-    BlockFigures f;
-    f.members = sum.members;
-    f.mean_score = sum.mean_score;
-    f.mean_deviation = sum.deviation_sum / n;
-    f.score_sd = std::sqrt(sum.squares / n);
-    occupied_.push_back({number_of(g), f});
-    largest_ = std::max(largest_, sum.members);
+  for (Group& group : groups_) {
+    if (group.members == 0) continue;
+    const float n = static_cast<float>(group.members);
+    group.deviation /= n;
+    group.squares = std::sqrt(group.squares / n);
+    largest_ = std::max(largest_, group.members);
   }
 }
 
@@ -242,12 +252,19 @@ bool BlockTable::Walk::next(BlockRow& row) {
   row.number = static_cast<std::int32_t>(number_);
   row.low = bounds.low;
   row.high = bounds.high;
-  if (next_occupied_ < table_.occupied_.size() && table_.occupied_[next_occupied_].number == number_) {
-    row.figures = table_.occupied_[next_occupied_++].figures;
-    row.figures.low_deviation = deviation_value(row.low, table_.summary_.mean, table_.summary_.sd);
-    row.figures.high_deviation = deviation_value(row.high, table_.summary_.mean, table_.summary_.sd);
-  } else {
-    row.figures = BlockFigures{};
+  row.figures = BlockFigures{};
+  const std::vector<Group>& groups = table_.groups_;
+  if (next_group_ < groups.size() && groups[next_group_].number == number_) {
+    const Group& group = groups[next_group_++];
+    if (group.members > 0) {
+      BlockFigures& f = row.figures;
+      f.members = group.members;
+      f.mean_score = group.score;
+      f.score_sd = group.squares;
+      f.mean_deviation = group.deviation;
+      f.low_deviation = deviation_value(row.low, table_.summary_.mean, table_.summary_.sd);
+      f.high_deviation = deviation_value(row.high, table_.summary_.mean, table_.summary_.sd);
+    }
   }
   // An empty block has no stars: its zero heads give none at any scale (at most 1).
   const bool empty = row.figures.members == 0;

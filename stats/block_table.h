@@ -65,46 +65,45 @@ class BlockTable {
     const BlockTable& table_;
     std::int64_t number_ = 1;  // one past the last block when that is the largest 32-bit number
     float low_;
-    std::size_t next_occupied_ = 0;
+    std::size_t next_group_ = 0;
   };
   Walk walk() const { return Walk(*this); }
 
  private:
-  // An occupied block: its number and the figures of its members, all but
-  // the deviation values of its bounds, which the walk adds.
-  struct Occupied {
-    std::int32_t number;
-    BlockFigures figures;
-  };
-  // The running sums of one group of members (a block, or an occupied
-  // block), each taken over the members in slot order.
-  struct GroupSums {
+  // The members of one block: while the table is built, their running sums,
+  // each taken over the members in slot order; then, in place, the block's
+  // figures, all but the deviation values of its bounds, which the walk adds.
+  struct Group {
+    std::int32_t number = 0;  // the block's
     std::int32_t members = 0;
-    float score_sum = 0.0f;
-    float deviation_sum = 0.0f;
-    float mean_score = 0.0f;
-    float squares = 0.0f;
+    float score = 0.0f;      // the sum of the scores, then their mean
+    float deviation = 0.0f;  // the sum of the deviation values, then their mean
+    float squares = 0.0f;    // the sum of the squares about the mean, then the standard deviation
 
     // The first sums take member x, the next in slot order.
     void add(float x, const Summary& summary) {
       ++members;
-      score_sum += x;
-      deviation_sum += deviation_value(x, summary.mean, summary.sd);
+      score += x;
+      deviation += deviation_value(x, summary.mean, summary.sd);
     }
   };
   static constexpr std::uint32_t kNoGroup = 0xFFFFFFFFu;
 
   // The group of each score and the first sums of each group, found one way
-  // or the other; then the figures of the occupied groups.
+  // or the other; then the figures of the groups.
   bool place_by_bounds();
+  template <typename Index, typename BlockOf>
+  void place_in_blocks(const BlockOf& block_of);
   void place_by_order();
-  template <typename GroupOf, typename NumberOf>
-  void finish_groups(const GroupOf& group_of, std::span<GroupSums> sums, const NumberOf& number_of);
+  template <typename GroupOf>
+  void finish_groups(const GroupOf& group_of);
 
   std::span<const float> scores_;
   Summary summary_;
   BlockRange range_;
-  std::vector<Occupied> occupied_;  // blocks with members, in block order
+  // In block order: one for each block where there are no more blocks than
+  // scores, else one for each block with members.
+  std::vector<Group> groups_;
   std::int32_t largest_ = 0;
   float report_star_scale_ = 0.0f;
   float console_star_scale_ = 0.0f;

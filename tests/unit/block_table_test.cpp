@@ -127,7 +127,9 @@ TEST(BlockTable, OrderedSearchMatchesTheFullScan) {
                           {0, -0.0f, 10}, {50, 50, 5},    {0, 1e-30f, 4}, {0, inf, 10},    {-inf, 100, 10},
                           {0, nan, 10},   {0.1f, 99.7f, 997}, {0, 100, 100000},
                           // Up to as many blocks as scores; widths lost in the sums of the bounds.
-                          {0.1f, 99.7f, 499}, {-7.5f, 129.9f, 500}, {120, 120.00001f, 300}, {-1e-3f, 1e-3f, 64}};
+                          {0.1f, 99.7f, 499}, {-7.5f, 129.9f, 500}, {120, 120.00001f, 300}, {-1e-3f, 1e-3f, 64},
+                          // The widening lowers a negative last upper bound below the last lower bound.
+                          {-5, -4.99f, 40}};
   for (int trial = 0; trial < 6; ++trial) {
     std::vector<float> scores;
     std::uniform_real_distribution<float> spread(-10.0f, 130.0f);
@@ -138,6 +140,8 @@ TEST(BlockTable, OrderedSearchMatchesTheFullScan) {
       scores.push_back(x);
     }
     if (trial == 1) scores.insert(scores.end(), {nan, inf, -inf, -0.0f, 0.0f});
+    // Below the last lower bound, above the reversed last upper bound.
+    if (trial == 2) scores.insert(scores.end(), {-4.9925f, -4.9951f, -4.9999f, -5.0f, -4.99f});
     for (const Range& r : ranges) {
       ClassData run = with_scores(scores, r.low, r.high, r.blocks);
       SCOPED_TRACE(testing::Message() << "trial " << trial << " range " << r.low << " " << r.high << " / "
