@@ -68,7 +68,7 @@ char* BlockRowRecords::Column<width>::integer(char* at, std::int32_t value) {
   }
   const auto bits = static_cast<std::uint32_t>(value);
   if (!made_ || bits != bits_) {
-    edit_integer(value, width, bytes_.data());
+    edit_integer<width>(value, bytes_.data());
     bits_ = bits;
     made_ = true;
   }
@@ -82,7 +82,7 @@ char* BlockRowRecords::Column<width>::fixed(char* at, float value) {
   static_assert(width <= kWidest);
   const auto bits = std::bit_cast<std::uint32_t>(value);
   if (!made_ || bits != bits_) {
-    edit_fixed(value, width, decimals, bytes_.data());
+    edit_fixed<width, decimals>(value, bytes_.data());
     bits_ = bits;
     made_ = true;
   }

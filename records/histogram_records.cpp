@@ -35,7 +35,7 @@ void write_rule(RecordSink& report) {
 // "|", I4, F6.1, I5.
 std::string_view histogram_row_record(const HistogramRow& row, std::array<char, kHistogramRowBytes>& record) {
   char* at = record.data();
-  edit_integer(row.score, 5, at);
+  edit_integer<5>(row.score, at);
   at += 5;
   *at++ = ' ';
   *at++ = '|';
@@ -44,11 +44,11 @@ std::string_view histogram_row_record(const HistogramRow& row, std::array<char, 
   std::memset(at + stars, ' ', kBarBytes - stars);
   at += kBarBytes;
   *at++ = '|';
-  edit_integer(row.count, 4, at);
+  edit_integer<4>(row.count, at);
   at += 4;
-  edit_fixed(row.deviation, 6, 1, at);
+  edit_fixed<6, 1>(row.deviation, at);
   at += 6;
-  edit_integer(row.running_total, 5, at);
+  edit_integer<5>(row.running_total, at);
   at += 5;
   *at++ = '\r';
   *at++ = '\n';

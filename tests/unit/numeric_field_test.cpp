@@ -96,16 +96,27 @@ TEST(EditInteger, AgreesWithDivisionOverTheWholeShownRange) {
     std::memset(out, ' ', static_cast<std::size_t>(w - length));
     for (int i = 0; i < length; ++i) out[w - 1 - i] = digits[i];
   };
+  // The forms with the width fixed while compiling, as the table rows use them.
+  using Fixed = void (*)(std::int32_t, char*) noexcept;
+  const Fixed fixed_width[] = {nullptr, nullptr, nullptr, edit_integer<3>, edit_integer<4>, edit_integer<5>,
+                               edit_integer<6>};
   char got[16];
   char want[16];
   for (std::int32_t v = -100001; v <= 1000001; ++v) {
     for (int w = 3; w <= 6; ++w) {
-      got[w] = kGuard;
-      edit_integer(v, w, got);
       reference(v, w, want);
-      ASSERT_TRUE(std::memcmp(got, want, static_cast<std::size_t>(w)) == 0 && got[w] == kGuard)
-          << "value " << v << " in i" << w << ": got \"" << std::string(got, static_cast<std::size_t>(w))
-          << "\", want \"" << std::string(want, static_cast<std::size_t>(w)) << "\"";
+      for (const bool fixed : {false, true}) {
+        got[w] = kGuard;
+        if (fixed) {
+          fixed_width[w](v, got);
+        } else {
+          edit_integer(v, w, got);
+        }
+        ASSERT_TRUE(std::memcmp(got, want, static_cast<std::size_t>(w)) == 0 && got[w] == kGuard)
+            << "value " << v << " in i" << w << (fixed ? " (width fixed)" : "") << ": got \""
+            << std::string(got, static_cast<std::size_t>(w)) << "\", want \""
+            << std::string(want, static_cast<std::size_t>(w)) << "\"";
+      }
     }
   }
 }
@@ -521,8 +532,18 @@ struct Descriptor {
   int d;
 };
 
-constexpr Descriptor kProgramDescriptors[] = {{5, 0}, {5, 1}, {5, 2}, {6, 1}, {6, 2},
-                                              {6, 3}, {7, 0}, {7, 1}, {8, 1}, {8, 2}};
+// Each with its form of width and decimals fixed while compiling, where it
+// has one.
+using FixedShape = void (*)(float, char*) noexcept;
+struct ProgramDescriptor {
+  int w;
+  int d;
+  FixedShape fixed_shape;
+};
+constexpr ProgramDescriptor kProgramDescriptors[] = {
+    {5, 0, nullptr},         {5, 1, edit_fixed<5, 1>}, {5, 2, edit_fixed<5, 2>}, {6, 1, edit_fixed<6, 1>},
+    {6, 2, edit_fixed<6, 2>}, {6, 3, edit_fixed<6, 3>}, {7, 0, nullptr},          {7, 1, edit_fixed<7, 1>},
+    {8, 1, edit_fixed<8, 1>}, {8, 2, edit_fixed<8, 2>}};
 
 // Ten million values in every fixed-point field of the program (two million
 // in the sanitizer build, where the full count takes about seven times as
@@ -542,15 +563,22 @@ TEST(EditFixed, AgreesWithExactArithmeticInEveryField) {
   for (std::size_t i = 0; i < total && failures < 20; ++i) {
     float value = i < chosen.size() ? chosen[i] : drawn_value(draw);
     for (const auto& f : kProgramDescriptors) {
-      got[f.w] = kGuard;
-      edit_fixed(value, f.w, f.d, got);
       reference_small(value, f.w, f.d, want);
-      if (std::memcmp(got, want, static_cast<std::size_t>(f.w)) != 0 || got[f.w] != kGuard) {
-        ++failures;
-        ADD_FAILURE() << "value " << static_cast<double>(value) << " (bits " << std::hex
-                      << std::bit_cast<std::uint32_t>(value) << std::dec << ") in f" << f.w << "." << f.d << ": got \""
-                      << std::string(got, static_cast<std::size_t>(f.w)) << "\", want \""
-                      << std::string(want, static_cast<std::size_t>(f.w)) << "\"";
+      for (const bool fixed : {false, true}) {
+        if (fixed && f.fixed_shape == nullptr) continue;
+        got[f.w] = kGuard;
+        if (fixed) {
+          f.fixed_shape(value, got);
+        } else {
+          edit_fixed(value, f.w, f.d, got);
+        }
+        if (std::memcmp(got, want, static_cast<std::size_t>(f.w)) != 0 || got[f.w] != kGuard) {
+          ++failures;
+          ADD_FAILURE() << "value " << static_cast<double>(value) << " (bits " << std::hex
+                        << std::bit_cast<std::uint32_t>(value) << std::dec << ") in f" << f.w << "." << f.d
+                        << (fixed ? " (shape fixed)" : "") << ": got \"" << std::string(got, static_cast<std::size_t>(f.w))
+                        << "\", want \"" << std::string(want, static_cast<std::size_t>(f.w)) << "\"";
+        }
       }
     }
   }
