@@ -5,10 +5,20 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
+
+#if defined(__SSE__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
 
 namespace sd {
 
 constexpr std::int32_t to_integer(float value) {
+#if defined(__SSE__) || defined(_M_X64)
+  // The processor's truncating conversion gives exactly this rule, the most
+  // negative value included: one instruction in the loops over every score.
+  if (!std::is_constant_evaluated()) return _mm_cvtt_ss2si(_mm_set_ss(value));
+#endif
   // 2^31 is exact in single precision; NaN fails both comparisons.
   if (value >= -2147483648.0f && value < 2147483648.0f) return static_cast<std::int32_t>(value);
   return std::numeric_limits<std::int32_t>::min();

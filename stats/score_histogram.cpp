@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -25,9 +26,12 @@ std::vector<HistogramRow> tally_scores(std::span<const float> scores, float top)
     // One counter per score from 0 to the top: no more counters than scores,
     // or a few thousand.
     std::vector<std::int32_t> counts(static_cast<std::size_t>(top_index) + 1, 0);
+    // Negative rounded scores, the most negative one of a NaN among them,
+    // turn into unsigned numbers above every counter: one comparison.
+    const auto top_counter = static_cast<std::uint32_t>(top_index);
     for (float x : scores) {
-      std::int32_t r = rounded_score(x);
-      if (r >= 0 && r <= top_index) ++counts[static_cast<std::size_t>(r)];
+      const auto r = static_cast<std::uint32_t>(rounded_score(x));
+      if (r <= top_counter) ++counts[r];
     }
     for (std::size_t s = counts.size(); s-- > 0;)
       if (counts[s] != 0) tallies.push_back({.score = static_cast<std::int32_t>(s), .count = counts[s]});

@@ -70,15 +70,25 @@ TEST(Summary, SumsAreRoundedAfterEveryAddition) {
 }
 
 TEST(RealToInteger, TruncatesTowardZeroAndMapsTheRestToTheMostNegative) {
-  EXPECT_EQ(to_integer(7.9f), 7);
-  EXPECT_EQ(to_integer(-7.9f), -7);
-  EXPECT_EQ(to_integer(-0.5f), 0);
-  EXPECT_EQ(to_integer(2147483520.0f), 2147483520);
-  EXPECT_EQ(to_integer(-2147483648.0f), INT32_MIN);
-  EXPECT_EQ(to_integer(2147483648.0f), INT32_MIN);
-  EXPECT_EQ(to_integer(-3e9f), INT32_MIN);
-  EXPECT_EQ(to_integer(INFINITY), INT32_MIN);
-  EXPECT_EQ(to_integer(NAN), INT32_MIN);
+  // Held where the compiler cannot see the value, so that the conversion runs.
+  const auto run = [](float value) {
+    volatile float held = value;
+    return to_integer(held);
+  };
+  EXPECT_EQ(run(7.9f), 7);
+  EXPECT_EQ(run(-7.9f), -7);
+  EXPECT_EQ(run(-0.5f), 0);
+  EXPECT_EQ(run(2147483520.0f), 2147483520);
+  EXPECT_EQ(run(-2147483648.0f), INT32_MIN);
+  EXPECT_EQ(run(2147483648.0f), INT32_MIN);
+  EXPECT_EQ(run(-3e9f), INT32_MIN);
+  EXPECT_EQ(run(INFINITY), INT32_MIN);
+  EXPECT_EQ(run(-INFINITY), INT32_MIN);
+  EXPECT_EQ(run(NAN), INT32_MIN);
+  // The same rule where it is evaluated while compiling.
+  static_assert(to_integer(-7.9f) == -7 && to_integer(2147483520.0f) == 2147483520 &&
+                to_integer(2147483648.0f) == INT32_MIN && to_integer(-2147483648.0f) == INT32_MIN &&
+                to_integer(NAN) == INT32_MIN);
 }
 
 }  // namespace
