@@ -60,7 +60,7 @@ class BlockRowRecords {
    private:
     bool made_ = false;
     std::uint32_t bits_ = 0;
-    std::array<char, kWidest> bytes_{};
+    std::uint64_t field_ = 0;  // the field's bytes, its first byte lowest
   };
 
   struct ReportColumns {

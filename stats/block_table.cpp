@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -114,9 +115,12 @@ bool BlockTable::place_by_bounds() {
   if (!(range_.width > 0.0f) || range_.blocks < 1 || static_cast<std::uint64_t>(range_.blocks) > slots)
     return false;
   const auto blocks = static_cast<std::size_t>(range_.blocks);
-  // The lower bound of each block, then the upper bound of the last: block b
-  // holds the scores x with bounds[b] <= x < bounds[b + 1].
-  std::vector<float> bounds(blocks + 1);
+  // The lower bound of each block, then the upper bound of the last, between
+  // two guards: block b holds the scores x with bounds[b] <= x < bounds[b + 1],
+  // and the guards bounds[-1] and bounds[blocks + 1] hold none on either side.
+  std::vector<float> edges(blocks + 3);
+  float* const bounds = edges.data() + 1;
+  bounds[-1] = std::numeric_limits<float>::infinity();
   float low = range_.low;
   for (std::size_t b = 0; b < blocks; ++b) {
     if (std::isnan(low)) return false;
@@ -124,8 +128,11 @@ bool BlockTable::place_by_bounds() {
     low = bounds_of(range_, static_cast<std::int64_t>(b) + 1, low).next_low;
   }
   bounds[blocks] = bounds_of(range_, range_.blocks, bounds[blocks - 1]).high;
-  const auto lows_end = bounds.begin() + static_cast<std::ptrdiff_t>(blocks);
+  bounds[blocks + 1] = -std::numeric_limits<float>::infinity();
   const float first_low = bounds[0];
+  // No block reaches this high: the widening of the last block, which lowers
+  // a negative upper bound, can leave its upper bound below its lower one.
+  const float top = std::max(bounds[blocks - 1], bounds[blocks]);
   // The block a score points at through the width: a guess, checked against
   // the bounds, so that its rounding never decides.
   const float per_width = 1.0f / range_.width;
@@ -133,12 +140,19 @@ bool BlockTable::place_by_bounds() {
 
   // The block of x, or kNoGroup.
   const auto block_of = [&](float x) {
-    if (!(x >= first_low)) return kNoGroup;  // below every block, or NaN
+    if (!(x >= first_low && x < top)) return kNoGroup;  // outside every block, or NaN
     const float guess = (x - first_low) * per_width;
-    std::size_t b = guess < guesses ? static_cast<std::size_t>(guess) : blocks - 1;
-    // Missed: the last block whose lower bound is not above x.
-    if (!(bounds[b] <= x && x < bounds[b + 1]))
-      b = static_cast<std::size_t>(std::upper_bound(bounds.begin(), lows_end, x) - bounds.begin()) - 1;
+    const std::size_t g = guess < guesses ? static_cast<std::size_t>(guess) : blocks - 1;
+    // A score on a bound (a score of 63.3 and blocks of 0.1, whose bounds are
+    // sums) is guessed one block off as often as not, either way: the guessed
+    // block and both neighbours are checked at once, without a branch that
+    // such scores would make a guess, and only a guess further off is
+    // searched for. A step past either end meets a guard and fails.
+    const bool down = x < bounds[g];
+    const bool up = x >= bounds[g + 1];
+    const bool found = (!down | (bounds[g - 1] <= x)) & (!up | (x < bounds[g + 2]));
+    if (found) return static_cast<std::uint32_t>(g - static_cast<std::size_t>(down) + static_cast<std::size_t>(up));
+    const std::size_t b = static_cast<std::size_t>(std::upper_bound(bounds, bounds + blocks, x) - bounds) - 1;
     return x < bounds[b + 1] ? static_cast<std::uint32_t>(b) : kNoGroup;
   };
   // Every block is a group. Each slot's block is found once, for the first

@@ -21,71 +21,105 @@ void edit_integer(std::int32_t value, int w, char* out) noexcept;
 void edit_fixed(float value, int w, int d, char* out) noexcept;
 
 // The same fields where the width and decimals are known while compiling (the
-// columns of the table rows): the small non-negative numbers that fill most
-// rows are made here in a few steps, all others by the functions above. The
-// bytes are theirs.
+// columns of the table rows), for the small non-negative numbers that fill
+// most rows: the field's w bytes in the low bytes of `word`, its first byte
+// lowest, and blanks above them; false, `word` unset, for any other number,
+// which the functions above make. The bytes are theirs. The field is made in
+// a register: bytes stored one by one and then moved as a whole would make
+// the processor wait for the stores.
+namespace field_word {
+
+// Bytes made right to left, each one pushed in at the bottom (so that the
+// first byte of the field ends lowest) over a word of blanks, then moved up
+// past `blanks` leading blanks (0 to 7).
+inline std::uint64_t with_leading_blanks(std::uint64_t bytes, int blanks) {
+  const std::uint64_t low = (std::uint64_t{1} << (8 * blanks)) - 1;
+  return (bytes << (8 * blanks)) | (0x2020202020202020u & low);
+}
+
+}  // namespace field_word
+
 template <int w>
-void edit_integer(std::int32_t value, char* out) noexcept {
-  static_assert(w >= 1 && w <= 9);
+bool small_integer_field(std::int32_t value, std::uint64_t& word) noexcept {
+  static_assert(w >= 1 && w <= 8);
   constexpr std::int32_t kTooLong = [] {
     std::int32_t limit = 1;
     for (int i = 0; i < w; ++i) limit *= 10;
     return limit;
   }();
-  if (value < 0 || value >= kTooLong) {
-    edit_integer(value, w, out);
-    return;
-  }
-  char field[w];
-  std::memset(field, ' ', w);
-  int at = w;
+  if (value < 0 || value >= kTooLong) return false;
   auto rest = static_cast<std::uint32_t>(value);
+  std::uint64_t bytes = 0x2020202020202020u;
+  int made = 0;
   do {
-    field[--at] = static_cast<char>('0' + rest % 10);
+    bytes = (bytes << 8) | ('0' + rest % 10);
     rest /= 10;
+    ++made;
   } while (rest != 0);
-  std::memcpy(out, field, w);
+  word = field_word::with_leading_blanks(bytes, w - made);
+  return true;
 }
 
 template <int w, int d>
-void edit_fixed(float value, char* out) noexcept {
-  static_assert(d >= 1 && d <= 4 && w >= d + 2 && w <= 12);
+bool small_fixed_field(float value, std::uint64_t& word) noexcept {
+  static_assert(d >= 1 && d <= 4 && w >= d + 2 && w <= 8);
   // The magnitude times 10^d is exact in double precision, and below
   // 10^(w - 1) its rounded integer has room for all its digits, the point,
   // and a zero before the point when the integer part is 0.
   constexpr double kScale = d == 1 ? 1e1 : d == 2 ? 1e2 : d == 3 ? 1e3 : 1e4;
-  constexpr std::uint64_t kTooLong = [] {
-    std::uint64_t limit = 1;
+  constexpr std::uint32_t kTooLong = [] {
+    std::uint32_t limit = 1;
     for (int i = 1; i < w; ++i) limit *= 10;
     return limit;
   }();
   const double scaled = static_cast<double>(value) * kScale;
   // NaN, negative values and negative zero (which keeps its sign) go the long way.
-  if (!(scaled >= 0.0 && scaled < static_cast<double>(kTooLong)) || std::signbit(value)) {
-    edit_fixed(value, w, d, out);
-    return;
-  }
+  if (!(scaled >= 0.0 && scaled < static_cast<double>(kTooLong)) || std::signbit(value)) return false;
   // Rounded to nearest, ties to even: the truncation and the rest are exact.
-  auto rounded = static_cast<std::uint64_t>(scaled);
+  auto rounded = static_cast<std::uint32_t>(scaled);
   const double rest = scaled - static_cast<double>(rounded);
   if (rest > 0.5 || (rest == 0.5 && (rounded & 1) != 0)) ++rounded;
-  if (rounded >= kTooLong) {
-    edit_fixed(value, w, d, out);
-    return;
-  }
-  char field[w];
-  std::memset(field, ' ', w);
-  int at = w;
+  if (rounded >= kTooLong) return false;
+  std::uint64_t bytes = 0x2020202020202020u;
   for (int i = 0; i < d; ++i) {
-    field[--at] = static_cast<char>('0' + rounded % 10);
+    bytes = (bytes << 8) | ('0' + rounded % 10);
     rounded /= 10;
   }
-  field[--at] = '.';
+  bytes = (bytes << 8) | '.';
+  int made = d + 1;
   do {
-    field[--at] = static_cast<char>('0' + rounded % 10);
+    bytes = (bytes << 8) | ('0' + rounded % 10);
     rounded /= 10;
+    ++made;
   } while (rounded != 0);
-  std::memcpy(out, field, w);
+  word = field_word::with_leading_blanks(bytes, w - made);
+  return true;
+}
+
+// The low w bytes of `word`, first byte lowest, to `out`.
+template <int w>
+void put_field_word(std::uint64_t word, char* out) noexcept {
+  for (int i = 0; i < w; ++i) out[i] = static_cast<char>(word >> (8 * i));
+}
+
+template <int w>
+void edit_integer(std::int32_t value, char* out) noexcept {
+  std::uint64_t word;
+  if (small_integer_field<w>(value, word)) {
+    put_field_word<w>(word, out);
+  } else {
+    edit_integer(value, w, out);
+  }
+}
+
+template <int w, int d>
+void edit_fixed(float value, char* out) noexcept {
+  std::uint64_t word;
+  if (small_fixed_field<w, d>(value, word)) {
+    put_field_word<w>(word, out);
+  } else {
+    edit_fixed(value, w, d, out);
+  }
 }
 
 }  // namespace sd
