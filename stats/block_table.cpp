@@ -143,15 +143,12 @@ bool BlockTable::place_by_bounds() {
     if (!(x >= first_low && x < top)) return kNoGroup;  // outside every block, or NaN
     const float guess = (x - first_low) * per_width;
     const std::size_t g = guess < guesses ? static_cast<std::size_t>(guess) : blocks - 1;
+    if (bounds[g] <= x && x < bounds[g + 1]) return static_cast<std::uint32_t>(g);
     // A score on a bound (a score of 63.3 and blocks of 0.1, whose bounds are
-    // sums) is guessed one block off as often as not, either way: the guessed
-    // block and both neighbours are checked at once, without a branch that
-    // such scores would make a guess, and only a guess further off is
-    // searched for. A step past either end meets a guard and fails.
-    const bool down = x < bounds[g];
-    const bool up = x >= bounds[g + 1];
-    const bool found = (!down | (bounds[g - 1] <= x)) & (!up | (x < bounds[g + 2]));
-    if (found) return static_cast<std::uint32_t>(g - static_cast<std::size_t>(down) + static_cast<std::size_t>(up));
+    // sums) is often guessed one block off, either way: that neighbour is
+    // tried before a search. A step past either end meets a guard and fails.
+    const auto next = static_cast<std::ptrdiff_t>(g) + (x < bounds[g] ? -1 : 1);
+    if (bounds[next] <= x && x < bounds[next + 1]) return static_cast<std::uint32_t>(next);
     const std::size_t b = static_cast<std::size_t>(std::upper_bound(bounds, bounds + blocks, x) - bounds) - 1;
     return x < bounds[b + 1] ? static_cast<std::uint32_t>(b) : kNoGroup;
   };
