@@ -4,7 +4,9 @@
 // when w is not positive) and never allocate.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -37,6 +39,29 @@ inline std::uint64_t with_leading_blanks(std::uint64_t bytes, int blanks) {
   return (bytes << (8 * blanks)) | (0x2020202020202020u & low);
 }
 
+// "00" to "99" as two bytes each, the first lowest: one division gives two digits.
+inline constexpr std::array<std::uint16_t, 100> kDigitPairs = [] {
+  std::array<std::uint16_t, 100> pairs{};
+  for (int i = 0; i < 100; ++i) pairs[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(('0' + i / 10) | ('0' + i % 10) << 8);
+  return pairs;
+}();
+
+// The digits of `rest` (one at least) pushed in before `bytes`, two at a
+// time; `made` counts them.
+inline std::uint64_t with_digits(std::uint64_t bytes, std::uint32_t rest, int& made) {
+  while (rest >= 100) {
+    bytes = (bytes << 16) | kDigitPairs[rest % 100];
+    rest /= 100;
+    made += 2;
+  }
+  if (rest >= 10) {
+    made += 2;
+    return (bytes << 16) | kDigitPairs[rest];
+  }
+  ++made;
+  return (bytes << 8) | ('0' + rest);
+}
+
 }  // namespace field_word
 
 template <int w>
@@ -48,14 +73,8 @@ bool small_integer_field(std::int32_t value, std::uint64_t& word) noexcept {
     return limit;
   }();
   if (value < 0 || value >= kTooLong) return false;
-  auto rest = static_cast<std::uint32_t>(value);
-  std::uint64_t bytes = 0x2020202020202020u;
   int made = 0;
-  do {
-    bytes = (bytes << 8) | ('0' + rest % 10);
-    rest /= 10;
-    ++made;
-  } while (rest != 0);
+  const std::uint64_t bytes = field_word::with_digits(0x2020202020202020u, static_cast<std::uint32_t>(value), made);
   word = field_word::with_leading_blanks(bytes, w - made);
   return true;
 }
@@ -81,17 +100,17 @@ bool small_fixed_field(float value, std::uint64_t& word) noexcept {
   if (rest > 0.5 || (rest == 0.5 && (rounded & 1) != 0)) ++rounded;
   if (rounded >= kTooLong) return false;
   std::uint64_t bytes = 0x2020202020202020u;
-  for (int i = 0; i < d; ++i) {
+  for (int i = 0; i + 2 <= d; i += 2) {
+    bytes = (bytes << 16) | field_word::kDigitPairs[rounded % 100];
+    rounded /= 100;
+  }
+  if (d % 2 != 0) {
     bytes = (bytes << 8) | ('0' + rounded % 10);
     rounded /= 10;
   }
   bytes = (bytes << 8) | '.';
   int made = d + 1;
-  do {
-    bytes = (bytes << 8) | ('0' + rounded % 10);
-    rounded /= 10;
-    ++made;
-  } while (rounded != 0);
+  bytes = field_word::with_digits(bytes, rounded, made);
   word = field_word::with_leading_blanks(bytes, w - made);
   return true;
 }
