@@ -36,17 +36,6 @@ void show_mini_map_heading(float console_star_scale) {
 
 namespace {
 
-// A field that `make` writes to bytes, as a word, its first byte lowest.
-template <typename Make>
-std::uint64_t made_in_bytes(const Make& make) {
-  char bytes[8];
-  std::memset(bytes, ' ', sizeof bytes);
-  make(bytes);
-  std::uint64_t word = 0;
-  for (int i = 7; i >= 0; --i) word = (word << 8) | static_cast<std::uint8_t>(bytes[i]);
-  return word;
-}
-
 // Single bytes, stars and the record's end, written forward.
 char* put(char* at, char byte) {
   *at = byte;
@@ -79,9 +68,11 @@ char* BlockRowRecords::Column<width>::integer(char* at, std::int32_t value) {
   }
   const auto bits = static_cast<std::uint32_t>(value);
   if (!made_ || bits != bits_) {
-    if (!small_integer_field<width>(value, field_)) field_ = made_in_bytes([&](char* out) {
-      edit_integer(value, width, out);
-    });
+    if (!small_integer_field<width>(value, field_)) {
+      char bytes[width];
+      edit_integer(value, width, bytes);
+      field_ = field_word_of<width>(bytes);
+    }
     bits_ = bits;
     made_ = true;
   }
@@ -95,9 +86,11 @@ char* BlockRowRecords::Column<width>::fixed(char* at, float value) {
   static_assert(width <= kWidest);
   const auto bits = std::bit_cast<std::uint32_t>(value);
   if (!made_ || bits != bits_) {
-    if (!small_fixed_field<width, decimals>(value, field_)) field_ = made_in_bytes([&](char* out) {
-      edit_fixed(value, width, decimals, out);
-    });
+    if (!small_fixed_field<width, decimals>(value, field_)) {
+      char bytes[width];
+      edit_fixed(value, width, decimals, bytes);
+      field_ = field_word_of<width>(bytes);
+    }
     bits_ = bits;
     made_ = true;
   }

@@ -66,29 +66,26 @@ void justify(char* out, int w, bool minus, const char* text, int length) {
   copy(out, text, length);
 }
 
-// "00" to "99": two digits for one division.
-constexpr std::array<char, 200> make_digit_pairs() {
-  std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
-    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
+// The two digits of `pair` (0 to 99) at `at`, from the table the fixed-width
+// fields use: one division gives both.
+void put_pair(char* at, std::uint64_t pair) {
+  const std::uint16_t digits = field_word::kDigitPairs[static_cast<std::size_t>(pair)];
+  at[0] = static_cast<char>(digits & 0xFF);
+  at[1] = static_cast<char>(digits >> 8);
 }
-constexpr std::array<char, 200> kDigitPairs = make_digit_pairs();
 
 // Writes the decimal digits of `value` backwards, ending just before `end`;
 // returns where they begin. `count` digits at least, with leading zeros.
 char* digits_before(char* end, std::uint64_t value, int count) {
   while (value >= 100) {
     end -= 2;
-    std::memcpy(end, kDigitPairs.data() + 2 * (value % 100), 2);
+    put_pair(end, value % 100);
     value /= 100;
     count -= 2;
   }
   if (value >= 10) {
     end -= 2;
-    std::memcpy(end, kDigitPairs.data() + 2 * value, 2);
+    put_pair(end, value);
     value = 0;
     count -= 2;
   }
@@ -105,7 +102,7 @@ char* digits_before(char* end, std::uint64_t value, int count) {
 char* last_digits_before(char* end, std::uint64_t& value, int count) {
   for (; count >= 2; count -= 2) {
     end -= 2;
-    std::memcpy(end, kDigitPairs.data() + 2 * (value % 100), 2);
+    put_pair(end, value % 100);
     value /= 100;
   }
   if (count == 1) {

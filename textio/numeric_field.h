@@ -121,6 +121,16 @@ void put_field_word(std::uint64_t word, char* out) noexcept {
   for (int i = 0; i < w; ++i) out[i] = static_cast<char>(word >> (8 * i));
 }
 
+// The converse: the w bytes at `bytes` as a word, first byte lowest, with
+// blanks above them, as the small fields give theirs.
+template <int w>
+std::uint64_t field_word_of(const char* bytes) noexcept {
+  static_assert(w >= 1 && w <= 8);
+  std::uint64_t word = 0x2020202020202020u;
+  for (int i = w - 1; i >= 0; --i) word = (word << 8) | static_cast<std::uint8_t>(bytes[i]);
+  return word;
+}
+
 template <int w>
 void edit_integer(std::int32_t value, char* out) noexcept {
   std::uint64_t word;
