@@ -133,25 +133,31 @@ bool BlockTable::place_by_bounds() {
   // No block reaches this high: the widening of the last block, which lowers
   // a negative upper bound, can leave its upper bound below its lower one.
   const float top = std::max(bounds[blocks - 1], bounds[blocks]);
-  // The block a score points at through the width: a guess, checked against
-  // the bounds, so that its rounding never decides.
-  const float per_width = 1.0f / range_.width;
-  const auto guesses = static_cast<float>(blocks);
+  // The block of x, or kNoGroup. Always inlined into the loop over every
+  // score, which a call per score would double.
+  struct BlockFinder {
+    const float* bounds;
+    std::size_t blocks;
+    float first_low, top;
+    // The block a score points at through the width: a guess, checked
+    // against the bounds, so that its rounding never decides.
+    float per_width, guesses;
 
-  // The block of x, or kNoGroup.
-  const auto block_of = [&](float x) {
-    if (!(x >= first_low && x < top)) return kNoGroup;  // outside every block, or NaN
-    const float guess = (x - first_low) * per_width;
-    const std::size_t g = guess < guesses ? static_cast<std::size_t>(guess) : blocks - 1;
-    if (bounds[g] <= x && x < bounds[g + 1]) return static_cast<std::uint32_t>(g);
-    // A score on a bound (a score of 63.3 and blocks of 0.1, whose bounds are
-    // sums) is often guessed one block off, either way: that neighbour is
-    // tried before a search. A step past either end meets a guard and fails.
-    const auto next = static_cast<std::ptrdiff_t>(g) + (x < bounds[g] ? -1 : 1);
-    if (bounds[next] <= x && x < bounds[next + 1]) return static_cast<std::uint32_t>(next);
-    const std::size_t b = static_cast<std::size_t>(std::upper_bound(bounds, bounds + blocks, x) - bounds) - 1;
-    return x < bounds[b + 1] ? static_cast<std::uint32_t>(b) : kNoGroup;
+    [[gnu::always_inline]] std::uint32_t operator()(float x) const {
+      if (!(x >= first_low && x < top)) return kNoGroup;  // outside every block, or NaN
+      const float guess = (x - first_low) * per_width;
+      const std::size_t g = guess < guesses ? static_cast<std::size_t>(guess) : blocks - 1;
+      if (bounds[g] <= x && x < bounds[g + 1]) return static_cast<std::uint32_t>(g);
+      // A score on a bound (a score of 63.3 and blocks of 0.1, whose bounds
+      // are sums) is often guessed one block off, either way: that neighbour
+      // is tried before a search. A step past either end meets a guard and fails.
+      const auto next = static_cast<std::ptrdiff_t>(g) + (x < bounds[g] ? -1 : 1);
+      if (bounds[next] <= x && x < bounds[next + 1]) return static_cast<std::uint32_t>(next);
+      const std::size_t b = static_cast<std::size_t>(std::upper_bound(bounds, bounds + blocks, x) - bounds) - 1;
+      return x < bounds[b + 1] ? static_cast<std::uint32_t>(b) : kNoGroup;
+    }
   };
+  const BlockFinder block_of{bounds, blocks, first_low, top, 1.0f / range_.width, static_cast<float>(blocks)};
   // Every block is a group. Each slot's block is found once, for the first
   // sums, and kept for the squares in the fewest bytes that number every
   // block and none.

@@ -48,7 +48,7 @@ inline constexpr std::array<std::uint16_t, 100> kDigitPairs = [] {
 
 // The digits of `rest` (one at least) pushed in before `bytes`, two at a
 // time; `made` counts them.
-inline std::uint64_t with_digits(std::uint64_t bytes, std::uint32_t rest, int& made) {
+[[gnu::always_inline]] inline std::uint64_t with_digits(std::uint64_t bytes, std::uint32_t rest, int& made) {
   while (rest >= 100) {
     bytes = (bytes << 16) | kDigitPairs[rest % 100];
     rest /= 100;
@@ -95,9 +95,10 @@ bool small_fixed_field(float value, std::uint64_t& word) noexcept {
   // NaN, negative values and negative zero (which keeps its sign) go the long way.
   if (!(scaled >= 0.0 && scaled < static_cast<double>(kTooLong)) || std::signbit(value)) return false;
   // Rounded to nearest, ties to even: the truncation and the rest are exact.
+  // Whether to round up is as likely as not, so it is added, never branched on.
   auto rounded = static_cast<std::uint32_t>(scaled);
   const double rest = scaled - static_cast<double>(rounded);
-  if (rest > 0.5 || (rest == 0.5 && (rounded & 1) != 0)) ++rounded;
+  rounded += static_cast<std::uint32_t>((rest > 0.5) | ((rest == 0.5) & ((rounded & 1) != 0)));
   if (rounded >= kTooLong) return false;
   std::uint64_t bytes = 0x2020202020202020u;
   for (int i = 0; i + 2 <= d; i += 2) {
