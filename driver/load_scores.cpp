@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "textio/data_line_reader.h"
+#include "textio/line_cache.h"
 
 namespace sd {
 
@@ -12,14 +13,18 @@ bool load_scores(ByteSource& data, LoadedScores& loaded) {
   std::int32_t filled = 0;  // slots holding a score
   std::int32_t rejected = 0;
   std::size_t made = loaded.slots.size();
+  // A file of more than a few hundred lines repeats its lines.
+  constexpr std::int32_t kCachedFrom = 500;
+  LineCache cache;
   for (;;) {
     if (filled == kScoreSlots) return false;
     if (static_cast<std::size_t>(filled) == made) made = loaded.make_slots(filled + 1);
+    if (filled >= kCachedFrom) cache.make();
     // The common lines in one go, as far as the made slots reach.
     bool ended = false;
     const auto filled_slot = static_cast<std::size_t>(filled);
     filled += static_cast<std::int32_t>(
-        read_common_values(data, loaded.slots.data() + filled_slot, made - filled_slot, ended));
+        read_common_values(data, loaded.slots.data() + filled_slot, made - filled_slot, ended, cache));
     if (ended) break;
     if (static_cast<std::size_t>(filled) == made) continue;
     const ReadOutcome outcome = read_value(data, loaded.slots[static_cast<std::size_t>(filled)]);

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include "textio/byte_source.h"
+#include "textio/line_cache.h"
 
 namespace sd {
 
@@ -21,7 +22,8 @@ ReadOutcome read_value(ByteSource& input, float& slot);
 // by line, in one go. The number of slots read; it stops before any other
 // line, for read_value to read. `ended` is set when the input ended while
 // the rest of a line was passed over: read_value's outcome end_of_file, with
-// that line's number in the slot after the ones counted.
-std::size_t read_common_values(ByteSource& input, float* slots, std::size_t room, bool& ended);
+// that line's number in the slot after the ones counted. Lines met before
+// are looked up in `cache`, and the lines read are kept there.
+std::size_t read_common_values(ByteSource& input, float* slots, std::size_t room, bool& ended, LineCache& cache);
 
 }  // namespace sd

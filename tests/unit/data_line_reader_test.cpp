@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "textio/data_line_reader.h"
+#include "textio/line_cache.h"
 #include "trickle_source.h"
 
 namespace sd {
@@ -449,6 +450,88 @@ TEST(CommonDataLines, ReadInOneGoAsByteByByteAndCorrectlyRounded) {
         ASSERT_EQ(reads[1].read, value(std::strtof(number.c_str(), nullptr))) << number;
       }
     }
+  }
+}
+
+// The key of a line is its bytes through the first LF among its first
+// eight, and their number; a line without an LF there has none.
+TEST(LineCacheKeys, BytesThroughTheFirstLineFeed) {
+  const struct {
+    std::string bytes;  // eight or more
+    std::size_t length;
+  } cases[] = {{"72\r\n65.5\r\n", 4}, {"1234567\n8", 8}, {"12345678\n", 0}, {"\n\n\n\n\n\n\n\n", 1},
+               {"87,A\x91g\r\n", 8}, {"5\n\x80\xFF\xFF\xFF\xFF\xFF", 2}, {"\r\r\r\r\r\r\r\r", 0}};
+  for (const auto& c : cases) {
+    const LineCache::Key key = LineCache::key_at(c.bytes.data());
+    EXPECT_EQ(key.length, c.length) << c.bytes;
+    std::uint64_t expected = ~std::uint64_t{0};
+    if (c.length > 0) {
+      expected = 0;
+      std::memcpy(&expected, c.bytes.data(), c.length);
+    }
+    EXPECT_EQ(key.bytes, expected) << c.bytes;
+  }
+}
+
+// A file of many lines read as a whole file is (batches of common lines with
+// the cache of lines met before, then one read of any other line) and one
+// read at a time: the same outcomes and slots. Thousands of distinct lines
+// share the cache's entries, each line's key replacing another's, and the
+// lines that are not common, or not cached (the rest of a line passed over,
+// no LF among the first eight bytes), are read among them.
+TEST(CachedDataLines, ReadAsOneReadAtATime) {
+  std::mt19937 random(41);
+  std::uniform_int_distribution<int> digit('0', '9');
+  std::uniform_int_distribution<int> count(1, 4);
+  std::uniform_int_distribution<int> coin(0, 3);
+  const std::vector<std::string> endings = {"\n", "\r\n", "\r\n", ",A\x91g\r\n", ",\n", ";x\n", ", \n", " \n",
+                                            "\r", ",ABCDEFGHIJ\n", "x\n"};
+  const std::vector<std::string> others = {"\n", "\r\n", "-5\n", "1e3\n", "abc\n", "\x93\xBE\r\n", ",7\n", "  8\n"};
+  std::vector<std::string> pool;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line;
+    for (int n = count(random); n > 0; --n) line += static_cast<char>(digit(random));
+    if (coin(random) == 0) line += '.' + std::string(1, static_cast<char>(digit(random)));
+    pool.push_back(line + endings[static_cast<std::size_t>(i) % endings.size()]);
+  }
+  pool.insert(pool.end(), others.begin(), others.end());
+  std::uniform_int_distribution<std::size_t> pick(0, pool.size() - 1);
+  std::string data;
+  for (int i = 0; i < 30000; ++i) data += pool[pick(random)];
+
+  std::vector<Read> one_at_a_time;
+  {
+    MemorySource source(data.data(), data.size());
+    for (ReadOutcome outcome = ReadOutcome::value; outcome != ReadOutcome::end_of_file;) {
+      float slot = 99.0f;
+      outcome = read_value(source, slot);
+      one_at_a_time.push_back({outcome, bits_of(slot)});
+    }
+  }
+  for (const std::size_t batch : {std::size_t{1}, std::size_t{7}, std::size_t{5000}}) {
+    MemorySource source(data.data(), data.size());
+    LineCache cache;
+    cache.make();
+    std::vector<Read> cached;
+    std::vector<float> slots(batch);
+    for (bool done = false; !done;) {
+      std::fill(slots.begin(), slots.end(), 99.0f);
+      bool ended = false;
+      const std::size_t read = read_common_values(source, slots.data(), batch, ended, cache);
+      for (std::size_t i = 0; i < read; ++i) cached.push_back(value_bits(bits_of(slots[i])));
+      if (ended) {
+        cached.push_back({ReadOutcome::end_of_file, bits_of(slots[read])});
+        break;
+      }
+      if (read == batch) continue;
+      float slot = 99.0f;
+      const ReadOutcome outcome = read_value(source, slot);
+      cached.push_back({outcome, bits_of(slot)});
+      done = outcome == ReadOutcome::end_of_file;
+    }
+    ASSERT_EQ(cached.size(), one_at_a_time.size()) << "batches of " << batch;
+    for (std::size_t i = 0; i < cached.size(); ++i)
+      ASSERT_EQ(cached[i], one_at_a_time[i]) << "read " << i << ", batches of " << batch;
   }
 }
 
