@@ -25,7 +25,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from whole_run import CONSOLES, HERE, Runner, read, score_lines, write  # noqa: E402
+from whole_run import CONSOLES, HERE, Runner, installed_copy, read, score_lines, write  # noqa: E402
 
 SUMMARY = "summary.txt"
 
@@ -107,6 +107,9 @@ def main():
           "| program CPU ms | floor CPU ms | ratio | program peak KB | floor peak KB |")
     print("|--:|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|")
     with tempfile.TemporaryDirectory(prefix="score-dist-bench-") as root:
+        # Both run from copies written alike, as whole_run.py runs them.
+        runner = runner.installed_in(os.path.join(root, "bin"))
+        floor = installed_copy(floor, os.path.join(root, "bin"))
         for files in (int(f) for f in args.files.split(",")):
             for scores in (int(s) for s in args.scores.split(",")):
                 for console in consoles:

@@ -15,8 +15,10 @@ machine's load moves the wall times of short runs; --instructions counts the
 instructions of each run instead (valgrind --tool=callgrind, the console on
 /dev/null), which do not move.
 
-Needs the build directory with score-dist, bench/output-floor and
-bench/run-measured (built with the rest when Google Benchmark is found):
+Both are run from copies in a temporary folder, written alike (see
+Runner.installed_in). Needs the build directory with score-dist,
+bench/output-floor and bench/run-measured (built with the rest when Google
+Benchmark is found):
 
     cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release
     cmake --build build-bench
@@ -84,6 +86,20 @@ class Runner:
             if not os.access(path, os.X_OK):
                 sys.exit(f"missing {path}: build the benchmarks first (see --help)")
 
+    def installed_in(self, folder):
+        """The same runner with the program and the floor copied into
+        `folder`, both written the same way, as an installation writes them.
+        The kernel keeps a file in memory as it was written: the linker's
+        output, written piece by piece, starts measurably slower than the
+        same bytes copied whole (0.1 ms of CPU time and more in a run of
+        9999 scores), which would charge the way the build wrote the
+        program to the program."""
+        copy = Runner.__new__(Runner)
+        copy.program = installed_copy(self.program, folder)
+        copy.floor = installed_copy(self.floor, folder)
+        copy.launcher = self.launcher
+        return copy
+
     def run(self, directory, stdin, stdout, command):
         """One measured run: (wall seconds, processor seconds, peak KB)."""
         report = os.path.join(directory, "scores.tbl.txt")
@@ -97,6 +113,15 @@ class Runner:
         if status != 0:
             sys.exit(f"{command[0]} ended with status {status} in {directory}")
         return wall_ns / 1e9, (user_us + system_us) / 1e6, maxrss_kb
+
+
+def installed_copy(path, folder):
+    """A copy of the executable `path` in `folder`, written whole."""
+    os.makedirs(folder, exist_ok=True)
+    copy = os.path.join(folder, os.path.basename(path))
+    shutil.copyfile(path, copy)
+    shutil.copymode(path, copy)
+    return copy
 
 
 def read(path):
@@ -225,6 +250,7 @@ def main():
     worst = 0.0
     missed = 0
     with tempfile.TemporaryDirectory(prefix="score-dist-bench-") as root:
+        runner = runner.installed_in(os.path.join(root, "bin"))
         for name in data_names:
             for count in blocks:
                 for console in consoles:
