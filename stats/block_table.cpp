@@ -137,27 +137,37 @@ bool BlockTable::place_by_bounds() {
   // score, which a call per score would double.
   struct BlockFinder {
     const float* bounds;
-    std::size_t blocks;
+    std::uint32_t last_block;
     float first_low, top;
     // The block a score points at through the width: a guess, checked
     // against the bounds, so that its rounding never decides.
-    float per_width, guesses;
+    float per_width;
 
     [[gnu::always_inline]] std::uint32_t operator()(float x) const {
+      // A guess past either end, or of a NaN score (the most negative
+      // number, as an unsigned one far past the end), points at the last
+      // block, which does not hold it; so does a guess from a score beyond
+      // every block.
+      const std::uint32_t g =
+          std::min(static_cast<std::uint32_t>(to_integer((x - first_low) * per_width)), last_block);
+      // Both comparisons are made, so that the common case costs one branch.
+      if ((bounds[g] <= x) & (x < bounds[g + 1])) return g;
+      return off_guess(x, g);
+    }
+
+    [[gnu::noinline]] std::uint32_t off_guess(float x, std::uint32_t g) const {
       if (!(x >= first_low && x < top)) return kNoGroup;  // outside every block, or NaN
-      const float guess = (x - first_low) * per_width;
-      const std::size_t g = guess < guesses ? static_cast<std::size_t>(guess) : blocks - 1;
-      if (bounds[g] <= x && x < bounds[g + 1]) return static_cast<std::uint32_t>(g);
       // A score on a bound (a score of 63.3 and blocks of 0.1, whose bounds
       // are sums) is often guessed one block off, either way: that neighbour
       // is tried before a search. A step past either end meets a guard and fails.
       const auto next = static_cast<std::ptrdiff_t>(g) + (x < bounds[g] ? -1 : 1);
       if (bounds[next] <= x && x < bounds[next + 1]) return static_cast<std::uint32_t>(next);
-      const std::size_t b = static_cast<std::size_t>(std::upper_bound(bounds, bounds + blocks, x) - bounds) - 1;
+      const auto blocks = static_cast<std::ptrdiff_t>(last_block) + 1;
+      const auto b = static_cast<std::size_t>(std::upper_bound(bounds, bounds + blocks, x) - bounds) - 1;
       return x < bounds[b + 1] ? static_cast<std::uint32_t>(b) : kNoGroup;
     }
   };
-  const BlockFinder block_of{bounds, blocks, first_low, top, 1.0f / range_.width, static_cast<float>(blocks)};
+  const BlockFinder block_of{bounds, static_cast<std::uint32_t>(blocks - 1), first_low, top, 1.0f / range_.width};
   // Every block is a group. Each slot's block is found once, for the first
   // sums, and kept for the squares in the fewest bytes that number every
   // block and none.
@@ -178,11 +188,17 @@ void BlockTable::place_in_blocks(const BlockOf& block_of) {
   // Left unset until written: each slot's entry is written before it is read.
   constexpr auto kNone = static_cast<Index>(~Index{0});
   const std::unique_ptr<Index[]> block_of_slot(new Index[scores_.size()]);
-  for (std::size_t k = 0; k < scores_.size(); ++k) {
-    const float x = scores_[k];
-    const std::uint32_t b = block_of(x);
+  // Copies held in registers: a byte stored through a pointer could be any
+  // object's, so the loop would read the members again after every store.
+  const BlockOf finder = block_of;
+  const std::span<const float> scores = scores_;
+  const Summary summary = summary_;
+  Group* const groups = groups_.data();
+  for (std::size_t k = 0; k < scores.size(); ++k) {
+    const float x = scores[k];
+    const std::uint32_t b = finder(x);
     block_of_slot[k] = b == kNoGroup ? kNone : static_cast<Index>(b);
-    if (b != kNoGroup) groups_[b].add(x, summary_);
+    if (b != kNoGroup) groups[b].add(x, summary);
   }
   finish_groups([&](std::size_t k) {
     return block_of_slot[k] == kNone ? kNoGroup : static_cast<std::uint32_t>(block_of_slot[k]);
