@@ -666,15 +666,18 @@ ReadOutcome read_value(ByteSource& input, float& slot) {
   return LineRead(input, slot).run();
 }
 
-std::size_t read_common_values(ByteSource& input, float* slots, std::size_t room, bool& ended, LineCache& cache) {
+// Never inlined: inside the long function of a whole run its loop lost its
+// registers to the rest and kept its values in memory.
+[[gnu::noinline]] std::size_t read_common_values(ByteSource& input, float* slots, std::size_t room, bool& ended, LineCache& cache) {
   // The lines are read from the fetched bytes in hand, which the source is
   // told of once at the end, or where the rest of a line is passed over.
   const char* at = input.ahead_first();
   const char* last = input.ahead_last();
+  const LineCache::Entries cached = cache.entries();
   std::size_t read = 0;
   while (read < room) {
     const LineCache::Key key = last - at >= 8 ? LineCache::key_at(at) : LineCache::Key{};
-    if (cache.find(key, slots[read])) {
+    if (cached.find(key, slots[read])) {
       at += key.length;
       ++read;
       continue;
@@ -684,7 +687,7 @@ std::size_t read_common_values(ByteSource& input, float* slots, std::size_t room
     if (taken == nullptr) break;
     // A line read through its LF and no further gave its value from its own
     // bytes alone.
-    if (!rest_of_line && taken == at + key.length) cache.keep(key, slots[read]);
+    if (!rest_of_line && taken == at + key.length) cached.keep(key, slots[read]);
     at = taken;
     if (rest_of_line) {
       input.take_ahead(static_cast<std::size_t>(at - input.ahead_first()));

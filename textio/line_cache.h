@@ -48,22 +48,35 @@ class LineCache {
     }
   }
 
-  bool find(const Key& key, float& value) const {
-    if (!keys_) return false;
-    const std::size_t entry = entry_of(key.bytes);
-    if (keys_[entry] != key.bytes) return false;
-    value = values_[entry];
-    return true;
-  }
+  // The table's entries, for a loop to hold in registers while it reads:
+  // none before the table is made.
+  class Entries {
+   public:
+    bool find(const Key& key, float& value) const {
+      if (keys_ == nullptr) return false;
+      const std::size_t entry = entry_of(key.bytes);
+      if (keys_[entry] != key.bytes) return false;
+      value = values_[entry];
+      return true;
+    }
 
-  // The value read from the line of `key`, in place of the line kept in its
-  // entry before.
-  void keep(const Key& key, float value) {
-    if (!keys_ || key.length == 0) return;
-    const std::size_t entry = entry_of(key.bytes);
-    keys_[entry] = key.bytes;
-    values_[entry] = value;
-  }
+    // The value read from the line of `key`, in place of the line kept in
+    // its entry before.
+    void keep(const Key& key, float value) const {
+      if (keys_ == nullptr || key.length == 0) return;
+      const std::size_t entry = entry_of(key.bytes);
+      keys_[entry] = key.bytes;
+      values_[entry] = value;
+    }
+
+   private:
+    friend class LineCache;
+    Entries(std::uint64_t* keys, float* values) : keys_(keys), values_(values) {}
+    std::uint64_t* keys_;
+    float* values_;
+  };
+
+  Entries entries() { return {keys_.get(), values_.get()}; }
 
  private:
   // 12 KB: room for the distinct lines of a year's scores to one decimal,
