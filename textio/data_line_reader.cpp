@@ -277,13 +277,11 @@ struct ShortNumber {
   }
 }
 
-// The top bit of each byte of the eight at `at` that is an LF; exact (no
-// carry crosses a byte).
+// The top bit of each byte of the eight at `at` that is an LF.
 [[gnu::always_inline]] inline std::uint64_t line_feed_bits(const char* at) {
   std::uint64_t bytes = 0;
   std::memcpy(&bytes, at, sizeof bytes);  // the first byte in the lowest eight bits
-  const std::uint64_t x = bytes ^ 0x0A0A0A0A0A0A0A0Au;  // an LF becomes zero
-  return ~(((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | x) & 0x8080808080808080u;
+  return line_feed_bits_in(bytes);
 }
 
 // The line most data files are made of, read straight from the fetched

@@ -13,6 +13,13 @@
 
 namespace sd {
 
+// The top bit of each byte of `word` that is an LF; exact (no carry crosses
+// a byte).
+[[gnu::always_inline]] inline std::uint64_t line_feed_bits_in(std::uint64_t word) {
+  const std::uint64_t x = word ^ 0x0A0A0A0A0A0A0A0Au;  // an LF becomes zero
+  return ~(((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | x) & 0x8080808080808080u;
+}
+
 class LineCache {
  public:
   // A line whose LF is among its first eight bytes: those bytes through the
@@ -30,9 +37,7 @@ class LineCache {
     } else {
       std::uint64_t bytes = 0;
       std::memcpy(&bytes, at, sizeof bytes);  // the first byte in the lowest eight bits
-      // The top bit of each LF byte (exact: no carry crosses a byte).
-      const std::uint64_t x = bytes ^ 0x0A0A0A0A0A0A0A0Au;
-      const std::uint64_t line_feeds = ~(((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | x) & 0x8080808080808080u;
+      const std::uint64_t line_feeds = line_feed_bits_in(bytes);
       if (line_feeds == 0) return {};
       // The bits up to the first LF's top bit, that bit included.
       return {bytes & (line_feeds ^ (line_feeds - 1)), static_cast<std::size_t>(std::countr_zero(line_feeds) >> 3) + 1};
