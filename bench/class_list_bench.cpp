@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "bench/pairs.h"
-#include "driver/load_class_list.h"
-#include "textio/byte_source.h"
+#include "input/load_class_list.h"
+#include "platform/byte_source.h"
 
 namespace {
 

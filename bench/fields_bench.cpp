@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bench/pairs.h"
-#include "textio/numeric_field.h"
+#include "layout/numeric_field.h"
 
 namespace {
 

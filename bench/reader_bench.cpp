@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "bench/pairs.h"
-#include "driver/load_scores.h"
-#include "textio/byte_source.h"
-#include "textio/data_line_reader.h"
+#include "input/load_scores.h"
+#include "platform/byte_source.h"
+#include "input/data_line_reader.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "bench/pairs.h"
-#include "records/block_records.h"
-#include "textio/cp932.h"
-#include "textio/record_writer.h"
+#include "output/report/block_records.h"
+#include "encoding/cp932.h"
+#include "layout/record_writer.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "dialogue/endings.h"
 
-#include "records/program_layouts.h"
-#include "records/statements.h"
+#include "output/report/program_layouts.h"
+#include "output/report/statements.h"
 #include "stats/scores.h"
-#include "textio/record_writer.h"
-#include "textio/units.h"
+#include "layout/record_writer.h"
+#include "layout/units.h"
 
 namespace sd {
 

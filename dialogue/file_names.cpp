@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <string_view>
 
-#include "records/program_layouts.h"
-#include "records/statements.h"
-#include "textio/record_writer.h"
-#include "textio/units.h"
+#include "output/report/program_layouts.h"
+#include "output/report/statements.h"
+#include "layout/record_writer.h"
+#include "layout/units.h"
 
 namespace sd {
 

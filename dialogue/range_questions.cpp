@@ -1,11 +1,11 @@
 #include "dialogue/range_questions.h"
 
-#include "records/program_layouts.h"
-#include "records/statements.h"
+#include "output/report/program_layouts.h"
+#include "output/report/statements.h"
 #include "stats/real_to_integer.h"
-#include "textio/number_list_scanner.h"
-#include "textio/record_writer.h"
-#include "textio/units.h"
+#include "input/number_list_scanner.h"
+#include "layout/record_writer.h"
+#include "layout/units.h"
 
 namespace sd {
 

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "page/chart_page.h"
+#include "output/page/chart_page.h"
 #include "stats/block_range.h"
 #include "stats/block_table.h"
 #include "stats/summary.h"
-#include "textio/utf8_text.h"
+#include "encoding/utf8_text.h"
 
 namespace {
 

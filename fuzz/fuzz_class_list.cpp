@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/class_students.h"
-#include "driver/load_class_list.h"
-#include "driver/load_scores.h"
-#include "textio/byte_source.h"
+#include "app/class_students.h"
+#include "input/load_class_list.h"
+#include "input/load_scores.h"
+#include "platform/byte_source.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "textio/byte_source.h"
-#include "textio/data_line_reader.h"
+#include "platform/byte_source.h"
+#include "input/data_line_reader.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "textio/number_list_scanner.h"
+#include "input/number_list_scanner.h"
 
 namespace {
 

@@ -44,17 +44,17 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/command_line.h"
-#include "driver/command_run.h"
-#include "driver/score_dist.h"
+#include "app/command_line.h"
+#include "app/command_run.h"
+#include "app/score_dist.h"
 #include "fuzz/platform_memory.h"
-#include "records/statements.h"
+#include "output/report/statements.h"
 #include "stats/real_to_integer.h"
-#include "textio/cp932.h"
-#include "textio/cp932_names.h"
-#include "textio/number_list_scanner.h"
-#include "textio/platform.h"
-#include "textio/units.h"
+#include "encoding/cp932.h"
+#include "encoding/cp932_names.h"
+#include "input/number_list_scanner.h"
+#include "platform/platform.h"
+#include "layout/units.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "workbook/workbook.h"
+#include "output/workbook/workbook.h"
 
 namespace {
 

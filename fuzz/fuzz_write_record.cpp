@@ -23,10 +23,10 @@
 #include <string_view>
 #include <vector>
 
-#include "records/program_layouts.h"
-#include "textio/cp932.h"
-#include "textio/record_layout.h"
-#include "textio/record_writer.h"
+#include "output/report/program_layouts.h"
+#include "encoding/cp932.h"
+#include "layout/record_layout.h"
+#include "layout/record_writer.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "textio/platform.h"
-#include "textio/platform_errno.h"
-#include "textio/utf8_text.h"
+#include "platform/platform.h"
+#include "platform/platform_errno.h"
+#include "encoding/utf8_text.h"
 
 namespace sd::memory {
 

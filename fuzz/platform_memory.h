@@ -1,4 +1,4 @@
-// An in-memory system behind textio/platform.h, for running whole runs in the
+// An in-memory system behind platform/platform.h, for running whole runs in the
 // fuzz targets: named files held as byte strings, the standard streams as
 // buffers, faults that can be switched on (refused reads, size limits,
 // refused writes), and a process exit that throws instead of ending the

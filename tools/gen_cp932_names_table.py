@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes textio/cp932_names_table.inc: code page 932 and Unicode, both ways,
+"""Writes encoding/cp932_names_table.inc: code page 932 and Unicode, both ways,
 as the system's C library (iconv, "CP932") converts them, for the names that
-both builds show and open alike (textio/cp932_names.h).
+both builds show and open alike (encoding/cp932_names.h).
 
 Run on Linux with glibc: python3 tools/gen_cp932_names_table.py
 """

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Regenerates textio/cp932_table.inc from the characters the sources use.
+"""Regenerates encoding/cp932_table.inc from the characters the sources use.
 
 Every non-ASCII character in the C++ sources under driver/, dialogue/,
 records/, tables/, page/, stats/, textio/ and tests/ gets its code page 932 bytes (but for

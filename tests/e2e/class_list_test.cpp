@@ -10,8 +10,8 @@
 #include "command_line_run.h"
 #include "expected.h"
 #include "harness.h"
-#include "textio/cp932.h"
-#include "textio/cp932_names.h"
+#include "encoding/cp932.h"
+#include "encoding/cp932_names.h"
 
 namespace e2e {
 namespace {

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "harness.h"
-#include "textio/cp932.h"
+#include "encoding/cp932.h"
 
 namespace e2e {
 

@@ -9,7 +9,7 @@
 
 #include "command_line_run.h"
 #include "harness.h"
-#include "textio/cp932.h"
+#include "encoding/cp932.h"
 
 namespace e2e {
 namespace {

@@ -21,7 +21,7 @@
 #include "command_line_run.h"
 #include "expected.h"
 #include "harness.h"
-#include "textio/cp932.h"
+#include "encoding/cp932.h"
 
 extern char** environ;
 

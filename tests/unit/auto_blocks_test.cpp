@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "dialogue/range_questions.h"
-#include "driver/command_line.h"
-#include "stats/auto_blocks.h"
+#include "app/command_line.h"
+#include "dialogue/auto_blocks.h"
 #include "stats/block_range.h"
 
 namespace sd {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "page/chart_page.h"
+#include "output/page/chart_page.h"
 #include "stats/block_range.h"
 #include "stats/block_table.h"
 #include "stats/summary.h"

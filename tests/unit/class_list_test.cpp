@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "textio/class_list.h"
-#include "textio/cp932.h"
-#include "textio/table_digits.h"
+#include "input/class_list.h"
+#include "encoding/cp932.h"
+#include "layout/table_digits.h"
 #include "trickle_source.h"
 
 namespace sd {

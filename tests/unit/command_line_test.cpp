@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/command_line.h"
-#include "textio/number_list_scanner.h"
+#include "app/command_line.h"
+#include "input/number_list_scanner.h"
 
 namespace sd {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tables/comparison_table.h"
-#include "textio/cp932.h"
+#include "output/tables/comparison_table.h"
+#include "encoding/cp932.h"
 
 namespace sd {
 namespace {

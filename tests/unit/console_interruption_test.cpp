@@ -3,7 +3,7 @@
 // does not break off a read for Ctrl-C).
 #include <gtest/gtest.h>
 
-#include "textio/console_interruption.h"
+#include "platform/console_interruption.h"
 
 namespace sd::windows {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "textio/platform.h"
+#include "platform/platform.h"
 
 namespace sd {
 namespace {

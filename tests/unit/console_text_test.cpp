@@ -1,6 +1,6 @@
 // Code page 932 text cut into whole characters for a console that converts
 // each piece on its own.
-#include "textio/console_text.h"
+#include "encoding/console_text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "textio/cp932.h"
-#include "textio/cp932_names.h"
+#include "encoding/cp932.h"
+#include "encoding/cp932_names.h"
 
 namespace sd {
 namespace {

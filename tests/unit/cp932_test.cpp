@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "textio/cp932.h"
+#include "encoding/cp932.h"
 
 namespace sd {
 namespace {

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "textio/data_line_reader.h"
-#include "textio/line_cache.h"
+#include "input/data_line_reader.h"
+#include "input/line_cache.h"
 #include "trickle_source.h"
 
 namespace sd {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/data_line_reader.h"
+#include "input/data_line_reader.h"
 
 namespace sd {
 namespace {

@@ -10,8 +10,8 @@
 #include "stats/block_table.h"
 #include "stats/score_histogram.h"
 #include "stats/summary.h"
-#include "tables/frequency_table.h"
-#include "textio/cp932.h"
+#include "output/tables/frequency_table.h"
+#include "encoding/cp932.h"
 
 namespace sd {
 namespace {

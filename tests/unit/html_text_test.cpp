@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "page/html_text.h"
-#include "textio/utf8_text.h"
+#include "output/page/html_text.h"
+#include "encoding/utf8_text.h"
 
 namespace sd {
 namespace {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "driver/class_students.h"
-#include "driver/load_class_list.h"
-#include "driver/load_scores.h"
+#include "app/class_students.h"
+#include "input/load_class_list.h"
+#include "input/load_scores.h"
 #include "stats/ranks.h"
 #include "stats/summary.h"
-#include "textio/cp932.h"
-#include "textio/table_digits.h"
+#include "encoding/cp932.h"
+#include "layout/table_digits.h"
 #include "trickle_source.h"
 
 namespace sd {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/number_list_scanner.h"
+#include "input/number_list_scanner.h"
 
 namespace sd {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/numeric_field.h"
+#include "layout/numeric_field.h"
 
 namespace sd {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/output_plan.h"
-#include "textio/cp932.h"
+#include "app/output_plan.h"
+#include "encoding/cp932.h"
 
 namespace sd {
 namespace {

@@ -5,8 +5,8 @@
 #include <set>
 #include <string_view>
 
-#include "records/program_layouts.h"
-#include "textio/record_layout.h"
+#include "output/report/program_layouts.h"
+#include "layout/record_layout.h"
 
 namespace sd {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "records/program_layouts.h"
-#include "textio/cp932.h"
-#include "textio/record_writer.h"
+#include "output/report/program_layouts.h"
+#include "encoding/cp932.h"
+#include "layout/record_writer.h"
 
 namespace sd {
 namespace {

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "textio/platform.h"
-#include "textio/replacement_file.h"
+#include "platform/platform.h"
+#include "platform/replacement_file.h"
 
 namespace sd {
 namespace {

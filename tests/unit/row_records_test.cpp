@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "records/block_records.h"
-#include "records/histogram_records.h"
-#include "records/program_layouts.h"
-#include "records/report_columns.h"
+#include "output/report/block_records.h"
+#include "output/report/histogram_records.h"
+#include "output/report/program_layouts.h"
+#include "output/report/report_columns.h"
 #include "stats/real_to_integer.h"
-#include "textio/record_writer.h"
+#include "layout/record_writer.h"
 
 namespace sd {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "textio/cp932.h"
-#include "textio/platform.h"
+#include "encoding/cp932.h"
+#include "platform/platform.h"
 
 namespace sd::sys {
 namespace {

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "textio/table_digits.h"
+#include "layout/table_digits.h"
 
 namespace sd {
 namespace {

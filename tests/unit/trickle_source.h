@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "textio/byte_source.h"
+#include "platform/byte_source.h"
 
 namespace sd {
 

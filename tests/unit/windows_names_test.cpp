@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/windows_names.h"
+#include "platform/windows_names.h"
 
 namespace sd::windows {
 namespace {

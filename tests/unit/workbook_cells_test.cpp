@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tables/band_labels.h"
-#include "workbook/cell_number.h"
-#include "workbook/program_text.h"
-#include "workbook/sheet_names.h"
-#include "workbook/workbook_figures.h"
+#include "output/tables/band_labels.h"
+#include "output/workbook/cell_number.h"
+#include "output/workbook/program_text.h"
+#include "output/workbook/sheet_names.h"
+#include "output/workbook/workbook_figures.h"
 
 namespace sd {
 namespace {

@@ -9,8 +9,8 @@
 #include <iterator>
 #include <string>
 
-#include "textio/platform.h"
-#include "workbook/workbook.h"
+#include "platform/platform.h"
+#include "output/workbook/workbook.h"
 
 namespace sd {
 namespace {
@@ -86,17 +86,6 @@ TEST_F(WorkbookWriterTest, AFileThatCannotBeMadeIsAFailureWithAMessage) {
     EXPECT_FALSE(write_workbook(hostile_content(), path.string(), message)) << path;
     EXPECT_FALSE(message.empty()) << path;
   }
-}
-
-// The library is loaded by a run that writes a workbook, and only then; a
-// library that the loader cannot find is a failure that names it.
-TEST(WorkbookLibrary, IsFoundAndAMissingOneIsNamed) {
-  std::string failure;
-  EXPECT_TRUE(workbook_writer_ready(failure)) << failure;
-#ifndef _WIN32
-  EXPECT_EQ(sys::load_library("libscore-dist-missing.so.0", failure), nullptr);
-  EXPECT_NE(failure.find("libscore-dist-missing.so.0"), std::string::npos) << failure;
-#endif
 }
 
 }  // namespace

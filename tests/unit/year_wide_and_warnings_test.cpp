@@ -12,9 +12,9 @@
 #include "stats/score_warnings.h"
 #include "stats/summary.h"
 #include "stats/year_wide.h"
-#include "tables/band_labels.h"
-#include "textio/cp932.h"
-#include "textio/table_digits.h"
+#include "output/tables/band_labels.h"
+#include "encoding/cp932.h"
+#include "layout/table_digits.h"
 
 namespace sd {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "../e2e/expected.h"
 #include "../e2e/harness.h"
-#include "textio/cp932.h"
-#include "textio/cp932_names.h"
+#include "encoding/cp932.h"
+#include "encoding/cp932_names.h"
 #include "wine_runs.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "../e2e/expected.h"
 #include "../e2e/harness.h"
-#include "textio/cp932.h"
+#include "encoding/cp932.h"
 #include "wine_runs.h"
 
 namespace {

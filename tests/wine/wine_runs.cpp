@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "textio/cp932_names.h"
+#include "encoding/cp932_names.h"
 
 namespace wine {
 

@@ -19,11 +19,11 @@
 
 #include "stats/grade_bands.h"
 #include "stats/summary.h"
-#include "tables/band_labels.h"
-#include "tables/comparison_table.h"
-#include "textio/table_digits.h"
-#include "workbook/workbook.h"
-#include "workbook/workbook_figures.h"
+#include "output/tables/band_labels.h"
+#include "output/tables/comparison_table.h"
+#include "layout/table_digits.h"
+#include "output/workbook/workbook.h"
+#include "output/workbook/workbook_figures.h"
 
 namespace {
 

@@ -1,0 +1,77 @@
+// One spreadsheet workbook (.xlsx) for a command-line run: the overview of
+// every class on the sheet 一覧 and one sheet per class with its tables and
+// native charts. Every text here is UTF-8; every number is given as the
+// digits the text outputs write, and stored as the value those digits say.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sd {
+
+// A cell as a text output writes it. A number cell is stored as the number
+// its digits say, shown with as many digits after the point; a number cell
+// whose text is no finite number ("NaN", "Inf", "-Inf") is stored as that
+// text, and an empty cell is left blank.
+struct WorkbookCell {
+  std::string text;
+  bool number = false;
+};
+using WorkbookRow = std::vector<WorkbookCell>;
+
+// A table with one heading row.
+struct WorkbookTable {
+  std::vector<std::string> headings;
+  std::vector<WorkbookRow> rows;
+};
+
+// The sheet 一覧: the comparison table.
+struct WorkbookOverview {
+  std::vector<std::string> headings;
+  std::vector<WorkbookRow> classes;  // one row for each class, in the table's order
+  std::optional<WorkbookRow> all;    // the row for all classes, in bold, below them
+  std::size_t name_column = 0;       // the charts' category labels
+  std::size_t mean_column = 6;       // the chart of the means (without bands)
+  // The columns of the bands' shares of the examinees, in percent: with
+  // them, a 100 % stacked bar chart of the shares takes the place of the
+  // chart of the means.
+  std::vector<std::size_t> band_share_columns;
+};
+
+// One label and its value, as the report's summary lines give them.
+struct WorkbookFigure {
+  std::string label;
+  WorkbookCell value;
+};
+
+// The sheet of one class (data file, or one subject of it).
+struct WorkbookClass {
+  std::string name;  // the data file's stem; made into a valid, unique sheet name
+  std::vector<WorkbookFigure> summary;
+  // 階級, 階級値, 度数, ...: charted as a histogram of `count_column` over
+  // the labels of `class_column`.
+  WorkbookTable frequency;
+  std::size_t class_column = 0;
+  std::size_t count_column = 2;
+  WorkbookTable score_histogram;          // 得点, 人数, 偏差値, 累積人数
+  std::optional<WorkbookTable> students;  // a spreadsheet table with filters
+};
+
+struct WorkbookContent {
+  WorkbookOverview overview;
+  std::vector<WorkbookClass> classes;
+};
+
+// Writes the workbook to the file `path` (UTF-8 on Windows, as the system
+// spells it elsewhere), creating or truncating it. The same content gives
+// the same bytes. False with a message (English, from the library) when any
+// part could not be made or written; a failed write may leave `path`
+// half-written, so the caller writes to a temporary name.
+bool write_workbook(const WorkbookContent& content, const std::string& path, std::string& message);
+
+// The name of the overview sheet.
+std::string overview_sheet_name();
+
+}  // namespace sd

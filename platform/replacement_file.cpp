@@ -1,0 +1,186 @@
+#include "platform/replacement_file.h"
+
+#include <array>
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+namespace sd {
+
+namespace {
+
+// Names tried before giving up: taken names are left-overs of other runs
+// that were killed, or files of other programs.
+constexpr unsigned kNamesToTry = 100;
+
+// The temporary names in use, for an interruption to remove: fixed storage,
+// since a signal handler may neither allocate nor take locks. A run has at
+// most a report with the files written beside it, and second names of their older versions.
+constexpr std::size_t kLiveNames = 8;
+constexpr std::size_t kLongestLiveName = 4096 + 64;
+struct LiveName {
+  std::atomic<bool> used{false};
+  char name[kLongestLiveName];
+};
+// Zero at build time: a run that writes nothing touches none of it.
+constinit std::array<LiveName, kLiveNames> live_names{};
+
+// The slot that now holds `name`, or kLiveNames when none is free.
+std::size_t note_live(const std::string& name) {
+  if (name.size() >= kLongestLiveName) return kLiveNames;
+  for (std::size_t slot = 0; slot < kLiveNames; ++slot) {
+    LiveName& live = live_names[slot];
+    if (live.used.load()) continue;
+    std::memcpy(live.name, name.c_str(), name.size() + 1);
+    live.used.store(true);
+    return slot;
+  }
+  return kLiveNames;
+}
+
+void forget_slot(std::size_t slot) {
+  if (slot < kLiveNames) live_names[slot].used.store(false);
+}
+
+// Names of files that exist are unique: one slot at most holds each.
+void forget_live(const std::string& name) {
+  for (LiveName& live : live_names) {
+    if (live.used.load() && name == live.name) {
+      live.used.store(false);
+      return;
+    }
+  }
+}
+
+void remove_now(const std::string& name) {
+  sys::Error ignored;
+  sys::remove_file(name, ignored);
+  forget_live(name);
+}
+
+// "<folder>.sd-<process>-<n>.tmp": hidden, and a few bytes whatever the target's own name.
+std::string temporary_name(const std::string& target, unsigned n) {
+  const std::size_t start = sys::own_name_start(sys::SystemName{target});
+  return target.substr(0, start) + ".sd-" + std::to_string(sys::process_number()) + "-" + std::to_string(n) + ".tmp";
+}
+
+bool create_temporary(const std::string& target, std::string& name, sys::Handle& handle, sys::Error& error) {
+  for (unsigned n = 0; n < kNamesToTry; ++n) {
+    // Noted before it exists, so that an interruption never finds it unnoted.
+    std::string candidate = temporary_name(target, n);
+    const std::size_t slot = note_live(candidate);
+    if (sys::create_new_file(candidate, handle, error)) {
+      name = std::move(candidate);
+      return true;
+    }
+    forget_slot(slot);
+    if (!sys::is_name_taken(error)) return false;
+  }
+  return false;
+}
+
+// Gives the existing `target` a second, temporary name; empty when it cannot.
+void keep_older_file(const std::string& target, std::string& kept) {
+  for (unsigned n = 0; n < kNamesToTry; ++n) {
+    std::string candidate = temporary_name(target, kNamesToTry + n);
+    sys::Error error;
+    const std::size_t slot = note_live(candidate);
+    if (sys::keep_as(target, candidate, error)) {
+      kept = std::move(candidate);
+      return;
+    }
+    forget_slot(slot);
+    if (!sys::is_name_taken(error)) return;
+  }
+}
+
+}  // namespace
+
+bool begin_replacement(const std::string& target, ReplacementFile& file, sys::Error& error) {
+  std::string temporary;
+  sys::Handle handle = -1;
+  if (!create_temporary(target, temporary, handle, error)) return false;
+  if (!sys::take_over_permissions(target, handle, error)) {
+    sys::Error ignored;
+    sys::close_file(handle, ignored);
+    remove_now(temporary);
+    return false;
+  }
+  file.target = target;
+  file.temporary = std::move(temporary);
+  file.handle = handle;
+  return true;
+}
+
+bool finish_replacement(ReplacementFile& file, sys::Error& error) {
+  const bool closed = sys::close_file(file.handle, error);
+  file.handle = -1;
+  if (closed && sys::rename_file(file.temporary, file.target, error)) {
+    forget_live(file.temporary);
+    return true;
+  }
+  remove_now(file.temporary);
+  return false;
+}
+
+bool finish_replacements(std::span<ReplacementFile> files, sys::Error& error, std::size_t& failed) {
+  for (failed = 0; failed < files.size(); ++failed) {
+    const bool closed = sys::close_file(files[failed].handle, error);
+    files[failed].handle = -1;
+    if (!closed) {
+      for (ReplacementFile& file : files) abandon_replacement(file);
+      return false;
+    }
+  }
+  // Each older file but the last keeps a second name until every new file is
+  // in place, so that it can be put back.
+  struct Older {
+    bool existed = false;
+    std::string kept;
+  };
+  std::vector<Older> older(files.size());
+  for (std::size_t i = 0; i + 1 < files.size(); ++i) {
+    older[i].existed = sys::name_facts(files[i].target).kind != sys::FileKind::none;
+    if (older[i].existed) keep_older_file(files[i].target, older[i].kept);
+  }
+  for (failed = 0; failed < files.size(); ++failed) {
+    if (sys::rename_file(files[failed].temporary, files[failed].target, error)) {
+      forget_live(files[failed].temporary);
+      continue;
+    }
+    for (std::size_t later = failed; later < files.size(); ++later) remove_now(files[later].temporary);
+    sys::Error ignored;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (i >= failed) {
+        if (!older[i].kept.empty()) remove_now(older[i].kept);  // its target was never replaced
+      } else if (!older[i].kept.empty()) {
+        // Put back; were that refused, the older file stays under its second name, never removed.
+        sys::rename_file(older[i].kept, files[i].target, ignored);
+        forget_live(older[i].kept);
+      } else if (!older[i].existed) {
+        sys::remove_file(files[i].target, ignored);  // there was none before
+      }
+    }
+    return false;
+  }
+  for (const Older& o : older)
+    if (!o.kept.empty()) remove_now(o.kept);
+  return true;
+}
+
+void abandon_replacement(ReplacementFile& file) {
+  sys::Error ignored;
+  if (file.handle != -1) sys::close_file(file.handle, ignored);
+  file.handle = -1;
+  remove_now(file.temporary);
+}
+
+void remove_temporary_files() {
+  for (LiveName& live : live_names) {
+    if (!live.used.load()) continue;
+    sys::remove_name_now(live.name);
+    live.used.store(false);
+  }
+}
+
+}  // namespace sd

@@ -1,0 +1,40 @@
+// A file that takes the place of its target only once it is complete: it is
+// written under a short hidden temporary name in the target's folder and
+// renamed over the target at the end, so an older file of that name survives
+// every failure and no half-written file is ever seen under the target's
+// name. Temporary names stay short, so every target name that the system
+// takes can be written this way.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace sd {
+
+struct ReplacementFile {
+  std::string target;
+  std::string temporary;  // "<folder>.sd-<process>-<n>.tmp"
+  sys::Handle handle = -1;
+};
+
+// Creates a new file under a temporary name beside `target`, open for
+// writing; a name that is taken is passed over, never replaced. Refused when
+// the existing target may not be written; the new file takes the existing
+// target's permissions.
+bool begin_replacement(const std::string& target, ReplacementFile& file, sys::Error& error);
+// Closes the file and renames it over the target. On any failure the
+// temporary file is removed and the target is left as it was.
+bool finish_replacement(ReplacementFile& file, sys::Error& error);
+// Every file, or none: when one cannot take its target's place, the targets
+// already replaced are put back as they were. `failed` tells which failed.
+bool finish_replacements(std::span<ReplacementFile> files, sys::Error& error, std::size_t& failed);
+// Closes and removes the temporary file after a failed write.
+void abandon_replacement(ReplacementFile& file);
+
+// Removes every temporary file still open; safe in a signal handler.
+void remove_temporary_files();
+
+}  // namespace sd
