@@ -1,0 +1,173 @@
+#include "app/column_files.h"
+
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "app/class_students.h"
+#include "app/load_data.h"
+#include "encoding/cp932.h"
+#include "layout/record_sinks.h"
+#include "output/report/report_records.h"
+#include "output/tables/frequency_table.h"
+#include "platform/replacement_file.h"
+#include "stats/grade_bands.h"
+#include "stats/ranks.h"
+#include "stats/score_histogram.h"
+
+namespace sd {
+
+namespace {
+
+// The per-student rows the workbook takes: a sheet holds 1048576 rows, and
+// memory stays bounded whatever the size of the data file.
+constexpr std::size_t kMostSheetRows = 1000000;
+
+using Sink = std::function<bool(std::string_view)>;
+
+// The files of one column as they are begun, for putting them all in place.
+struct Replacements {
+  std::vector<ReplacementFile> files;
+  std::vector<std::string_view> kinds;
+
+  std::optional<WriteFailure> abandon(WriteFailure failure) {
+    for (ReplacementFile& file : files) abandon_replacement(file);
+    return failure;
+  }
+};
+
+// Begins `kind` beside the report under a temporary name and hands its bytes
+// to `writer` through a sink; `why` may tell a reason of the writer's own
+// (empty: the system's).
+std::optional<WriteFailure> write_piecewise(Replacements& done, const PlannedName& name, std::string_view kind,
+                                            const std::function<bool(const Sink&)>& writer,
+                                            const std::function<std::string()>& why = {}) {
+  ReplacementFile file;
+  sys::Error error;
+  if (!begin_replacement(name.facts.target, file, error)) return done.abandon(creation_failure(kind, error));
+  const Sink sink = [&](std::string_view piece) { return sys::write_all(file.handle, piece.data(), piece.size(), error); };
+  if (!writer(sink)) {
+    abandon_replacement(file);
+    std::string reason = why ? why() : std::string();
+    if (reason.empty()) reason = sys::describe(error);
+    return done.abandon(writing_failure(kind, reason));
+  }
+  done.files.push_back(std::move(file));
+  done.kinds.push_back(kind);
+  return std::nullopt;
+}
+
+std::optional<WriteFailure> write_report_file(Replacements& done, const RunContext& run, std::size_t file,
+                                              std::size_t subject, const ColumnFigures& figures) {
+  const PlannedOutputs& outputs = run.plan.data[file].subjects[subject];
+  const LoadedScores& loaded = run.lists[file].subjects[subject];
+  const std::string_view kind = "得点分布ファイル"_sj;
+  ReplacementFile report;
+  sys::Error error;
+  if (!begin_replacement(outputs.report.facts.target, report, error)) return done.abandon(creation_failure(kind, error));
+  FileSink sink(report.handle);
+  write_report(sink, ReportContent{outputs.report_heading_name, loaded.count, loaded.rejected, loaded.scores(),
+                                   figures.summary, figures.table});
+  std::string problem;
+  if (!sink.finish(problem)) {
+    abandon_replacement(report);
+    return done.abandon(writing_failure(kind, problem));
+  }
+  done.files.push_back(std::move(report));
+  done.kinds.push_back(kind);
+  return std::nullopt;
+}
+
+// The figures of a per-student file: ranks and bands within the class, and
+// the year-wide ones where there are.
+struct StudentFigures {
+  std::vector<std::int32_t> ranks;
+  std::vector<std::int32_t> bands;
+  ClassStudentFigures view;
+};
+
+void student_figures(const RunContext& run, std::size_t file, std::size_t subject, const ColumnFigures& figures,
+                     StudentFigures& out) {
+  const std::span<const float> scores = run.lists[file].subjects[subject].scores();
+  out.ranks = ranks(scores);
+  if (!run.bands.cuts.empty()) {
+    out.bands.reserve(scores.size());
+    for (float x : scores) out.bands.push_back(band_of(x, run.bands.cuts));
+  }
+  out.view = ClassStudentFigures{scores, figures.deviations, out.ranks, {}, {}, out.bands, {}};
+  if (!run.bands.cuts.empty()) out.view.band_names = run.bands.names;
+  if (subject < run.year[file].size()) {
+    out.view.year_deviations = run.year[file][subject].deviations;
+    out.view.year_ranks = run.year[file][subject].ranks;
+  }
+}
+
+// The per-student file, its rows read again from the data file; with
+// `copies`, its bytes also go there, up to the rows a sheet can hold.
+std::optional<WriteFailure> write_students_file(Replacements& done, const RunContext& run, std::size_t file,
+                                                std::size_t subject, const ColumnFigures& figures,
+                                                ColumnCopies* copies) {
+  const PlannedData& data = run.plan.data[file];
+  StudentFigures student;
+  student_figures(run, file, subject, figures, student);
+  ClassStudentsResult result = ClassStudentsResult::written;
+  std::string failure;
+  std::size_t copied_rows = 0;
+  const auto writer = [&](const Sink& sink) {
+    const Sink both = [&](std::string_view piece) {
+      // Pieces end with whole rows.
+      if (copies != nullptr && copied_rows < kMostSheetRows) {
+        copies->students += piece;
+        copied_rows += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+      }
+      return sink(piece);
+    };
+    const bool read = read_data(data.data, [&](ByteSource& source) {
+      result = write_class_students(source, run.lists[file].layout, subject, student.view, both);
+    }, failure);
+    return read && result == ClassStudentsResult::written;
+  };
+  const auto why = [&] {
+    if (!failure.empty()) return failure;
+    if (result == ClassStudentsResult::data_changed) return std::string("データファイルが読み込んだ後で変わりました"_sj);
+    return std::string();
+  };
+  std::optional<WriteFailure> failed = write_piecewise(done, *data.subjects[subject].students, "個人別ファイル"_sj, writer, why);
+  if (!failed && copies != nullptr) copies->students_cut = copied_rows >= kMostSheetRows;
+  return failed;
+}
+
+}  // namespace
+
+std::optional<WriteFailure> write_column_files(const RunContext& run, std::size_t file, std::size_t subject,
+                                               const ColumnFigures& figures, ColumnCopies* copies) {
+  const PlannedOutputs& outputs = run.plan.data[file].subjects[subject];
+  const LoadedScores& loaded = run.lists[file].subjects[subject];
+  Replacements done;
+  if (auto failed = write_report_file(done, run, file, subject, figures)) return failed;
+  if (outputs.students) {
+    if (auto failed = write_students_file(done, run, file, subject, figures, copies)) return failed;
+  }
+  std::string frequency;  // a row a block (at most 100000) and a row a score
+  if (outputs.frequency || copies != nullptr) {
+    write_frequency_table(figures.table, loaded.count, score_histogram(loaded.scores(), figures.summary),
+                          [&](std::string_view piece) {
+                            frequency += piece;
+                            return true;
+                          });
+  }
+  if (outputs.frequency) {
+    const auto writer = [&](const Sink& sink) { return sink(frequency); };
+    if (auto failed = write_piecewise(done, *outputs.frequency, "度数分布表"_sj, writer)) return failed;
+  }
+  sys::Error error;
+  std::size_t failed = 0;
+  if (!finish_replacements(done.files, error, failed))
+    return writing_failure(done.kinds[std::min(failed, done.kinds.size() - 1)], error);
+  if (copies != nullptr) copies->frequency = std::move(frequency);
+  return std::nullopt;
+}
+
+}  // namespace sd

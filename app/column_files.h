@@ -1,0 +1,30 @@
+// The files of one score column of a data file: the report, and with the
+// options the per-student file and the frequency table. Each is complete
+// under its temporary name before any takes its own; then all take their
+// names, or none does.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "app/run_context.h"
+#include "app/write_failure.h"
+#include "stats/column_figures.h"
+
+namespace sd {
+
+// What the run keeps of a column's files for its workbook.
+struct ColumnCopies {
+  std::string frequency;  // the frequency table's bytes
+  std::string students;   // the per-student file's bytes, up to the rows a sheet can hold
+  bool students_cut = false;  // the per-student file had more rows than that
+};
+
+// Writes the files of score column `subject` of data file `file`; with
+// `copies`, their bytes are also kept there. None when every file took its
+// name; else what failed, with every file as it was before.
+std::optional<WriteFailure> write_column_files(const RunContext& run, std::size_t file, std::size_t subject,
+                                               const ColumnFigures& figures, ColumnCopies* copies);
+
+}  // namespace sd

@@ -1,0 +1,80 @@
+#include "app/load_data.h"
+
+#include "app/plan_files.h"
+#include "encoding/cp932.h"
+#include "platform/handle_source.h"
+
+namespace sd {
+
+namespace {
+
+std::string open_failure(sys::Error error) {
+  switch (sys::kind_of(error)) {
+    case sys::ErrorKind::not_found: return std::string("ファイルがありません"_sj);
+    case sys::ErrorKind::permission: return std::string("読む許可がありません"_sj);
+    case sys::ErrorKind::is_directory: return std::string("フォルダです"_sj);
+    default: return std::string("開けません: "_sj) + sys::describe(error);
+  }
+}
+
+// Loads a data file as a class list; false, with the reason, when it cannot be.
+bool load_data_file(const PlannedName& name, const ClassListRequest& request, ClassList& list, std::string& failure) {
+  DataFileShape shape;
+  if (!read_data(name, [&](ByteSource& data) { shape = scan_data_file(data); }, failure)) return false;
+  ClassListStatus status = ClassListStatus::loaded;
+  if (!read_data(name, [&](ByteSource& data) { status = load_class_list(data, shape, request, list); }, failure))
+    return false;
+  switch (status) {
+    case ClassListStatus::loaded: return true;
+    case ClassListStatus::too_many_scores: failure = "得点が多すぎます (1つのファイルに9999個まで)"_sj; return false;
+    case ClassListStatus::column_not_found:
+      failure = std::string("見出しに「"_sj) + request.columns[list.failed_choice].name + std::string("」の列がありません"_sj);
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+ClassListRequest class_list_request(const CommandLine& line) {
+  ClassListRequest request;
+  for (const CommandLine::Column& column : line.columns)
+    request.columns.push_back({column.number, column.number == 0 ? sys::shown_name(sys::SystemName{column.name})
+                                                                 : std::string()});
+  request.id_columns = line.id_columns;
+  return request;
+}
+
+bool read_data(const PlannedName& name, const std::function<void(ByteSource&)>& reader, std::string& failure) {
+  sys::Handle handle = 0;
+  sys::Error error;
+  if (!sys::open_system_name(sys::SystemName{name.spelled}, sys::Access::read, false, handle, error)) {
+    failure = open_failure(error);
+    return false;
+  }
+  HandleSource source(handle);
+  reader(source);
+  sys::close_file(handle, error);
+  if (source.refused()) {
+    failure = std::string("読めません: "_sj) + sys::describe(source.error());
+    return false;
+  }
+  return true;
+}
+
+std::vector<ClassList> load_data_files(OutputPlan& plan, const CommandLine& line) {
+  const ClassListRequest request = class_list_request(line);
+  std::vector<ClassList> lists(plan.data.size());
+  for (std::size_t i = 0; i < plan.data.size(); ++i) {
+    PlannedData& data = plan.data[i];
+    if (data.fate != PlannedData::Fate::write) continue;
+    if (!load_data_file(data.data, request, lists[i], data.refusal)) {
+      data.fate = PlannedData::Fate::refused;
+      continue;
+    }
+    plan_outputs(data, lists[i].layout, line);
+  }
+  return lists;
+}
+
+}  // namespace sd

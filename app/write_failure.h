@@ -1,0 +1,32 @@
+// Why a file of a run could not be written, said the same way by every
+// output: after the file's kind ("得点分布ファイル", code page 932), either that
+// it could not be made or that it could not be written, with the system's or
+// the writer's reason.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace sd {
+
+struct WriteFailure {
+  std::string kind;    // "得点分布ファイル"
+  std::string reason;  // the rest of the message, after the kind
+
+  // The whole message: the kind, then the reason.
+  std::string message() const { return kind + reason; }
+};
+
+// The file could not be made under its temporary name (refused by the system).
+WriteFailure creation_failure(std::string_view kind, sys::Error error);
+// The file was made but its bytes (or its rename) were refused.
+WriteFailure writing_failure(std::string_view kind, sys::Error error);
+// The same, for a reason of the writer's own.
+WriteFailure writing_failure(std::string_view kind, std::string_view reason);
+
+// Says the failure on standard error against `shown_file`.
+void report_write_failure(std::string_view shown_file, const WriteFailure& failure);
+
+}  // namespace sd

@@ -1,0 +1,31 @@
+#include "stats/column_figures.h"
+
+#include "stats/score_warnings.h"
+
+namespace sd {
+
+ColumnFigures::ColumnFigures(std::span<const float> scores, std::int32_t rejected, const BlockRange& range,
+                             std::span<const float> cuts)
+    : summary(summarize(scores)),
+      deviations(deviation_values(scores, summary)),
+      table(scores, summary, range),
+      figures(class_figures(scores, rejected, cuts)) {
+  figures.outside = examinees_outside(table, figures.examinees);
+  figures.range = ClassFigures::Range{table.range().low, table.range().high, table.range().blocks};
+}
+
+void ScorePool::add(std::span<const float> class_scores, const ClassFigures& figures) {
+  scores.insert(scores.end(), class_scores.begin(), class_scores.end());
+  rejected += figures.rejected;
+  outside += figures.outside;
+  subject = figures.subject;
+}
+
+ClassFigures ScorePool::figures(std::span<const float> cuts) const {
+  ClassFigures all = class_figures(scores, rejected, cuts);
+  all.subject = subject;
+  all.outside = outside;
+  return all;
+}
+
+}  // namespace sd

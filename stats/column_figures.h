@@ -1,0 +1,46 @@
+// Everything computed of one score column of one class, once, for every file
+// that shows it: the summary, each examinee's deviation value, the block
+// table and the figures of the run's own tables.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "stats/block_range.h"
+#include "stats/block_table.h"
+#include "stats/class_figures.h"
+#include "stats/summary.h"
+
+namespace sd {
+
+struct ColumnFigures {
+  // The scores must outlive the figures (the block table reads them).
+  ColumnFigures(std::span<const float> scores, std::int32_t rejected, const BlockRange& range,
+                std::span<const float> cuts);
+
+  Summary summary;
+  std::vector<float> deviations;  // in slot order
+  BlockTable table;
+  // With the examinees outside the range and the range itself; the names
+  // are the caller's to fill in.
+  ClassFigures figures;
+};
+
+// The scores of one score column over every class whose files were written,
+// for the row of all classes.
+struct ScorePool {
+  std::vector<float> scores;
+  std::int32_t rejected = 0;
+  std::int32_t outside = 0;
+  std::string subject;  // the column's heading, code page 932
+
+  void add(std::span<const float> class_scores, const ClassFigures& figures);
+  // No class added, and no heading to name the column by.
+  bool empty() const { return subject.empty() && scores.empty(); }
+  // The pool's figures, named by its subject; the data file is left to the caller.
+  ClassFigures figures(std::span<const float> cuts) const;
+};
+
+}  // namespace sd
