@@ -9,13 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "command_line_run.h"
@@ -266,47 +269,138 @@ TEST_F(NothingLost, AReadOnlyReportIsRefusedAndAReplacedOneKeepsItsPermissions) 
   EXPECT_FALSE(any_temporary_file(box));
 }
 
-// Started as a shell starts it, interrupted while it writes: the signal ends
-// it, no temporary file stays, and the older reports are as they were.
+// How a run that was sent a signal ended, and what it said.
+struct SignalledRun {
+  int wait_status = 0;
+  std::string out;
+  std::string err;
+};
+
+// True when the folder holds a name the program gives its temporary files.
+// Names alone: reading the files between looks would let the run outpace them.
+bool holds_temporary_name(const Sandbox& box) {
+  for (const std::string& name : box.names())
+    if (name.starts_with(".sd-")) return true;
+  return false;
+}
+
+// Starts the program in `box` with `args` as a shell starts it and sends it
+// `signal_number` as soon as a temporary file appears; a run that ends before
+// one is seen is sent nothing. The three interruption signals start at their
+// defaults: a runner started in the background may ignore SIGINT, and the
+// program rightly keeps an ignored signal ignored. Returns once it has ended.
+SignalledRun signal_at_first_temporary_file(const Sandbox& box, std::vector<std::string> args,
+                                            int signal_number) {
+  Sandbox elsewhere;  // its standard output and error, out of the folder it writes in
+  const std::string out_path = elsewhere.path("out").string();
+  const std::string err_path = elsewhere.path("err").string();
+  std::string program = SD_PROGRAM;
+  std::vector<char*> argv = {program.data()};
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, box.dir().c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t interruptions;
+  sigemptyset(&interruptions);
+  for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interruptions, s);
+  sigset_t none;
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &interruptions);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, SD_PROGRAM, &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ADD_FAILURE() << "posix_spawn: " << std::strerror(spawned);
+    return {};
+  }
+
+  SignalledRun run;
+  // A run that hangs is sent the signal all the same, so that the test ends.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (;;) {
+    const pid_t ended = ::waitpid(pid, &run.wait_status, WNOHANG);
+    if (ended == pid) break;
+    if (ended == -1) {
+      ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+      break;
+    }
+    if (holds_temporary_name(box) || std::chrono::steady_clock::now() > give_up) {
+      ::kill(pid, signal_number);  // harmless if it has just ended: it is not reaped yet
+      if (::waitpid(pid, &run.wait_status, 0) != pid) ADD_FAILURE() << "waitpid: " << std::strerror(errno);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  run.out = elsewhere.read_file("out");
+  run.err = elsewhere.read_file("err");
+  return run;
+}
+
+std::vector<std::string> names_of(const std::map<std::string, std::string>& files) {
+  std::vector<std::string> names;
+  for (const auto& [name, bytes] : files) names.push_back(name);
+  return names;
+}
+
+// Interrupted while it writes (many small classes keep it writing long after
+// its first temporary file appears), the run ends by that signal, with no
+// temporary file left, its data files as they were and each report either the
+// older one or the whole new one. The signal may still come too late; then
+// the run has simply finished, every report whole.
 TEST_F(NothingLost, AnInterruptedRunLeavesNoTemporaryFile) {
   SKIP_UNDER_WINE("POSIX signals");
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(signal_number);
+  constexpr int kClasses = 100;
+  const std::pair<int, const char*> signals[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}};
+  for (const auto& [signal_number, signal_name] : signals) {
+    SCOPED_TRACE(signal_name);
     Sandbox box;
-    std::vector<std::string> args = {SD_PROGRAM, "-b", "100000"};
-    for (int i = 0; i < 40; ++i) {
-      const std::string stem = std::string("c").append(std::to_string(i));
+    std::vector<std::string> args = {"-b", "5"};
+    std::map<std::string, std::string> new_reports;
+    std::string whole_out;
+    for (int i = 0; i < kClasses; ++i) {
+      const std::string stem = (i < 10 ? "c0" : "c") + std::to_string(i);
       box.write_file(stem + ".csv", kClass);
       box.write_file(stem + ".tbl.txt", kOldReport);
       args.push_back(stem + ".csv");
+      new_reports[stem + ".tbl.txt"] = sample::report(stem + ".tbl.txt");
+      whole_out += stem + S(".tbl.txt: 受験者数 5, エラー/欠席 0, 平均点 60.00, 標準偏差 20.00\n"_sj);
     }
     const std::map<std::string, std::string> before = box.files();
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, box.dir().c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, SD_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    // Wait until it writes a temporary file, then interrupt it.
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!any_temporary_file(box) && std::chrono::steady_clock::now() < give_up)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ::kill(pid, signal_number);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    EXPECT_EQ(WTERMSIG(status), signal_number);
-    EXPECT_FALSE(any_temporary_file(box));
-    for (const auto& [name, bytes] : box.files()) {
-      if (before.count(name) == 0) continue;
-      if (name.ends_with(".tbl.txt") && bytes != kOldReport) {
-        EXPECT_NE(bytes.find("\r\n"), std::string::npos);  // a complete new report, never a part
-      } else {
-        EXPECT_BYTES(before.at(name), bytes) << name;
+
+    const SignalledRun run = signal_at_first_temporary_file(box, args, signal_number);
+
+    const std::map<std::string, std::string> after = box.files();
+    EXPECT_EQ(names_of(after), names_of(before));  // nothing gone, no temporary file, nothing else
+    EXPECT_BYTES("", run.err);
+    const bool interrupted = WIFSIGNALED(run.wait_status);
+    if (interrupted) {
+      EXPECT_EQ(WTERMSIG(run.wait_status), signal_number);
+      // What it had said is the beginning of what a whole run says.
+      EXPECT_BYTES(whole_out.substr(0, run.out.size()), run.out);
+    } else {
+      ASSERT_TRUE(WIFEXITED(run.wait_status)) << "wait status " << run.wait_status;
+      EXPECT_EQ(WEXITSTATUS(run.wait_status), 0);
+      EXPECT_BYTES(whole_out, run.out);
+    }
+    for (const auto& [name, bytes] : after) {
+      const auto report = new_reports.find(name);
+      if (report == new_reports.end()) {
+        const auto older = before.find(name);
+        if (older != before.end()) {
+          EXPECT_BYTES(older->second, bytes) << name;
+        }
+      } else if (!interrupted || bytes != kOldReport) {
+        EXPECT_BYTES(report->second, bytes) << name;  // a whole new report, never a part
       }
     }
   }
