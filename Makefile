@@ -72,7 +72,7 @@ windows: deps
 	cmake -S . -B $(WIN_BUILD) $(call cmake_gen,$(WIN_BUILD)) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release $(WERROR) $(LAUNCHER)
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 
-# The end-to-end tests against score-dist.exe under Wine (see README, Windows).
+# The end-to-end tests against score-dist.exe under Wine (docs/building.md).
 test-windows: windows
 	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=ON $(WERROR) $(LAUNCHER) -DSD_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/score-dist.exe
 	cmake --build $(WIN_BUILD) -j $(JOBS) --target workbook_sample
@@ -90,7 +90,7 @@ package: windows
 	cd $(WIN_BUILD) && cpack -G ZIP
 
 # Checks both packages (packaging/check-packages.sh): the .deb by lintian
-# (no error may remain; README, Packaging, lists its warnings), its manual
+# (no error may remain; docs/building.md lists its warnings), its manual
 # pages and guides, and both programs run from the unpacked packages on the
 # example class (the Windows one under Wine; test-windows made the prefix),
 # with the Japanese guide's examples run against the packaged program.
@@ -105,13 +105,13 @@ test-sanitize: deps
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
-# Fuzz targets (libFuzzer, clang, sanitizers), each run for FUZZ_SECONDS (see README, Fuzzing).
+# Fuzz targets (libFuzzer, clang, sanitizers), each run for FUZZ_SECONDS (docs/building.md).
 fuzz: deps
 	cmake -S fuzz -B $(FUZZ_BUILD) $(call cmake_gen,$(FUZZ_BUILD)) -DCMAKE_CXX_COMPILER=clang++ $(LAUNCHER)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	fuzz/run.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-# Micro-benchmarks and whole runs against their cost floor (see README, Performance).
+# Micro-benchmarks and whole runs against their cost floor (docs/performance.md).
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) $(call cmake_gen,$(BENCH_BUILD)) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BENCH_BUILD) -j $(JOBS)

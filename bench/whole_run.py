@@ -9,11 +9,10 @@ the same way (one write per record on a console that is not a regular file,
 Prints the median wall time, processor time and peak memory of each over
 several repetitions, and the program's wall time as a multiple of its floor.
 
-The goal: at most 1.5 times the floor (wall and CPU time) up to 1000 blocks,
-at most 1.2 times at 100000 blocks; each row says whether it is met. The
-machine's load moves the wall times of short runs; --instructions counts the
-instructions of each run instead (valgrind --tool=callgrind, the console on
-/dev/null), which do not move.
+The ratios show what the program spends beyond writing its output; what is
+aimed at is in docs/performance.md. The machine's load moves the wall times
+of short runs; --instructions counts the instructions of each run instead
+(valgrind --tool=callgrind, the console on /dev/null), which do not move.
 
 Both are run from copies in a temporary folder, written alike (see
 Runner.installed_in). Needs the build directory with score-dist,
@@ -91,9 +90,8 @@ class Runner:
         `folder`, both written the same way, as an installation writes them.
         The kernel keeps a file in memory as it was written: the linker's
         output, written piece by piece, starts measurably slower than the
-        same bytes copied whole (0.1 ms of CPU time and more in a run of
-        9999 scores), which would charge the way the build wrote the
-        program to the program."""
+        same bytes copied whole, which would charge the way the build wrote
+        the program to the program."""
         copy = Runner.__new__(Runner)
         copy.program = installed_copy(self.program, folder)
         copy.floor = installed_copy(self.floor, folder)
@@ -173,11 +171,6 @@ def measure(runner, root, data_name, blocks, console, repetitions):
     return result
 
 
-def goal(blocks):
-    """The largest ratio to the floor the program aims at."""
-    return 1.2 if blocks >= 100000 else 1.5
-
-
 def instructions(runner, root, data_name, blocks):
     """Instructions of one run of the program and of its floor (callgrind)."""
     directory = os.path.join(root, f"ir-{data_name.replace(' ', '_')}-{blocks}")
@@ -241,14 +234,12 @@ def main():
         return
 
     print(f"median of {args.repetitions} runs each; CPU = user + system time; "
-          "ratio = program / floor; line = one write per record (/dev/null), file = 8192-byte blocks; "
-          "goal = the largest ratio aimed at")
+          "ratio = program / floor; line = one write per record (/dev/null), file = 8192-byte blocks")
     print()
     print("| data | blocks | console | console + report bytes | program wall ms | floor wall ms | ratio "
-          "| program CPU ms | floor CPU ms | ratio | goal | met | program peak KB | floor peak KB |")
-    print("|---|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|---|--:|--:|")
+          "| program CPU ms | floor CPU ms | ratio | program peak KB | floor peak KB |")
+    print("|---|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|")
     worst = 0.0
-    missed = 0
     with tempfile.TemporaryDirectory(prefix="score-dist-bench-") as root:
         runner = runner.installed_in(os.path.join(root, "bin"))
         for name in data_names:
@@ -258,17 +249,14 @@ def main():
                     (pw, pc, pm), (fw, fc, fm) = r["program"], r["floor"]
                     ratio = pw / fw
                     worst = max(worst, ratio)
-                    met = ratio <= goal(count) and pc / fc <= goal(count)
-                    missed += not met
                     print(
                         f"| {name} | {count} | {console} | {r['bytes'][0]} + {r['bytes'][1]} "
                         f"| {pw * 1e3:.2f} | {fw * 1e3:.2f} | {ratio:.2f} "
-                        f"| {pc * 1e3:.1f} | {fc * 1e3:.1f} | {pc / fc:.2f} | {goal(count)} "
-                        f"| {'yes' if met else 'no'} | {pm} | {fm} |",
+                        f"| {pc * 1e3:.1f} | {fc * 1e3:.1f} | {pc / fc:.2f} | {pm} | {fm} |",
                         flush=True,
                     )
     print()
-    print(f"largest wall time ratio: {worst:.2f}; rows that miss the goal: {missed}")
+    print(f"largest wall time ratio: {worst:.2f}")
 
 
 if __name__ == "__main__":

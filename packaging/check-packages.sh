@@ -4,7 +4,7 @@
 #   packaging/check-packages.sh CHECK_DIR DEB [ZIP WINE_RUN]
 #
 # The Debian package: lintian reports no error (its warnings are listed in
-# the README, Packaging); the manual pages of both programs, in English and
+# docs/building.md, Packaging); the manual pages of both programs, in English and
 # Japanese, render without a complaint from man; both guides, the copyright
 # file and the changelog are installed; the program runs from the unpacked
 # package on the example class, and the Japanese guide's examples are its
