@@ -115,7 +115,7 @@ std::string box_plot_svg(const std::vector<BoxPlotRow>& rows) {
   }
   line(out, kLeft, axis_y, kRight, axis_y, "axis");
   text(out, kRight, axis_y + 34, "end", "axis-title", "得点");
-  for (std::size_t i = 0; i < rows.size(); ++i) draw_row(out, rows[i], axis, kFirstRow + kRowHeight * i);
+  for (std::size_t i = 0; i < rows.size(); ++i) draw_row(out, rows[i], axis, kFirstRow + kRowHeight * static_cast<double>(i));
   out += "</svg>";
   return out;
 }
