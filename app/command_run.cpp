@@ -57,44 +57,44 @@ constexpr std::size_t kMostSheetRows = 1000000;
 
 // A line for the console or standard error, in code page 932; the platform
 // layer shows it in the console's own encoding.
-bool say(sys::Handle stream, const std::string& line) {
+bool say(sys::System& system, sys::Handle stream, const std::string& line) {
   sys::Error ignored;
-  return sys::write_console_text(stream, line + "\n", ignored);
+  return system.write_console_text(stream, line + "\n", ignored);
 }
 
 // How the console shows a name: code page 932, control characters made visible.
 std::string shown(const sys::SystemName& name) { return visible_name(sys::shown_name(name)); }
 
-void say_failed(std::string_view shown_file, std::string_view reason) {
+void say_failed(sys::System& system, std::string_view shown_file, std::string_view reason) {
   std::string line(kProgramName);
   line += ": ";
   line += shown_file;
   line += ": ";
   line += reason;
-  say(sys::standard_error(), line);
+  say(system, system.standard_error(), line);
 }
 
-PlannedName planned_name(const sys::SystemName& name) {
-  return PlannedName{name.spelled, shown(name), sys::name_facts(name.spelled)};
+PlannedName planned_name(sys::System& system, const sys::SystemName& name) {
+  return PlannedName{name.spelled, shown(name), system.name_facts(name.spelled)};
 }
 
 // The first bytes of an existing regular file, to tell whether this program
 // wrote it; none when it cannot be read. A file that another program holds
 // open without sharing cannot be told, nor replaced: its replacement is then
 // refused as held, which says more than a guess.
-std::optional<std::string> first_bytes(const std::string& name, std::size_t looked) {
+std::optional<std::string> first_bytes(sys::System& system, const std::string& name, std::size_t looked) {
   std::string bytes(looked, '\0');
   sys::Handle handle = 0;
   sys::Error error;
-  if (!sys::open_system_name(sys::SystemName{name}, sys::Access::read, false, handle, error))
+  if (!system.open_system_name(sys::SystemName{name}, sys::Access::read, false, handle, error))
     return sys::kind_of(error) == sys::ErrorKind::in_use ? std::optional<std::string>(std::string()) : std::nullopt;
   std::size_t taken = 0;
   while (taken < looked) {
-    const long n = sys::read_bytes(handle, bytes.data() + taken, looked - taken, error);
+    const long n = system.read_bytes(handle, bytes.data() + taken, looked - taken, error);
     if (n <= 0) break;
     taken += static_cast<std::size_t>(n);
   }
-  sys::close_file(handle, error);
+  system.close_file(handle, error);
   bytes.resize(taken);
   return bytes;
 }
@@ -104,31 +104,31 @@ std::optional<std::string> first_bytes(const std::string& name, std::size_t look
 constexpr std::size_t kLookedForText = 4096;
 constexpr std::size_t kLookedForWorkbook = std::size_t{64} << 20;
 
-PlannedOption planned_option(std::string_view option, std::string_view what, const std::string& name,
+PlannedOption planned_option(sys::System& system, std::string_view option, std::string_view what, const std::string& name,
                              bool (*written_by_program)(std::string_view), std::size_t looked = kLookedForText) {
-  PlannedOption planned{std::string(option), std::string(what), planned_name(sys::SystemName{name}), false};
+  PlannedOption planned{std::string(option), std::string(what), planned_name(system, sys::SystemName{name}), false};
   if (planned.file.facts.kind == sys::FileKind::regular) {
-    const std::optional<std::string> start = first_bytes(planned.file.facts.target, looked);
+    const std::optional<std::string> start = first_bytes(system, planned.file.facts.target, looked);
     // An empty file holds nothing to lose; one that cannot be read is not known to be ours.
     planned.written_by_program = start && (start->empty() || written_by_program(*start));
   }
   return planned;
 }
 
-OutputPlan make_plan(const CommandLine& line, std::span<const sys::SystemName> data_files) {
+OutputPlan make_plan(sys::System& system, const CommandLine& line, std::span<const sys::SystemName> data_files) {
   OutputPlan plan;
   for (const sys::SystemName& name : data_files) {
     PlannedData data;
-    data.data = planned_name(name);
+    data.data = planned_name(system, name);
     plan.data.push_back(std::move(data));
   }
   if (line.summary_file)
-    plan.options.push_back(planned_option("--summary", "集計表"_sj, *line.summary_file, is_comparison_table));
+    plan.options.push_back(planned_option(system, "--summary", "集計表"_sj, *line.summary_file, is_comparison_table));
   if (line.html_file)
-    plan.options.push_back(planned_option("--html", "HTML ファイル"_sj, *line.html_file, is_chart_page));
+    plan.options.push_back(planned_option(system, "--html", "HTML ファイル"_sj, *line.html_file, is_chart_page));
   if (line.xlsx_file)
     plan.options.push_back(
-        planned_option("--xlsx", "ワークブック"_sj, *line.xlsx_file, is_program_workbook, kLookedForWorkbook));
+        planned_option(system, "--xlsx", "ワークブック"_sj, *line.xlsx_file, is_program_workbook, kLookedForWorkbook));
   return plan;
 }
 
@@ -144,16 +144,17 @@ std::string open_failure(sys::Error error) {
 // Reads the data file from its start through `reader`. False, with the
 // reason in `failure`, when it cannot be opened or the system refuses a read
 // (which is no end of the data).
-bool read_data(const PlannedName& name, const std::function<void(ByteSource&)>& reader, std::string& failure) {
+bool read_data(sys::System& system, const PlannedName& name, const std::function<void(ByteSource&)>& reader,
+               std::string& failure) {
   sys::Handle handle = 0;
   sys::Error error;
-  if (!sys::open_system_name(sys::SystemName{name.spelled}, sys::Access::read, false, handle, error)) {
+  if (!system.open_system_name(sys::SystemName{name.spelled}, sys::Access::read, false, handle, error)) {
     failure = open_failure(error);
     return false;
   }
-  HandleSource source(handle);
+  HandleSource source(system, handle);
   reader(source);
-  sys::close_file(handle, error);
+  system.close_file(handle, error);
   if (source.refused()) {
     failure = std::string("読めません: "_sj) + sys::describe(source.error());
     return false;
@@ -172,11 +173,12 @@ ClassListRequest class_list_request(const CommandLine& line) {
 }
 
 // Loads a data file as a class list; false, with the reason, when it cannot be.
-bool load_data_file(const PlannedName& name, const ClassListRequest& request, ClassList& list, std::string& failure) {
+bool load_data_file(sys::System& system, const PlannedName& name, const ClassListRequest& request, ClassList& list,
+                    std::string& failure) {
   DataFileShape shape;
-  if (!read_data(name, [&](ByteSource& data) { shape = scan_data_file(data); }, failure)) return false;
+  if (!read_data(system, name, [&](ByteSource& data) { shape = scan_data_file(data); }, failure)) return false;
   ClassListStatus status = ClassListStatus::loaded;
-  if (!read_data(name, [&](ByteSource& data) { status = load_class_list(data, shape, request, list); }, failure))
+  if (!read_data(system, name, [&](ByteSource& data) { status = load_class_list(data, shape, request, list); }, failure))
     return false;
   switch (status) {
     case ClassListStatus::loaded: return true;
@@ -199,7 +201,7 @@ std::string system_spelling(std::string_view cp932) {
 // file's folder; with several columns, each column's heading follows the
 // stem (1年1組_数学.tbl.txt). The per-student file and the frequency table
 // take their own suffixes in place of the report's.
-void plan_outputs(PlannedData& data, const ClassListLayout& layout, const CommandLine& line) {
+void plan_outputs(sys::System& system, PlannedData& data, const ClassListLayout& layout, const CommandLine& line) {
   const sys::SystemName name{data.data.spelled};
   const std::size_t start = sys::own_name_start(name);
   const std::string own = name.spelled.substr(start);
@@ -219,18 +221,18 @@ void plan_outputs(PlannedData& data, const ClassListLayout& layout, const Comman
     const std::string subject_stem =
         name.spelled.substr(0, start) + stem + (several ? "_" + system_spelling(part) : std::string()) + ".";
     PlannedOutputs outputs;
-    outputs.report = planned_name(sys::SystemName{subject_stem + std::string(kReportSuffix)});
+    outputs.report = planned_name(system, sys::SystemName{subject_stem + std::string(kReportSuffix)});
     outputs.report_heading_name = heading_stem + (several ? "_" + part : std::string()) + "." + std::string(kReportSuffix);
-    if (line.students) outputs.students = planned_name(sys::SystemName{subject_stem + std::string(kStudentsSuffix)});
-    if (line.frequency) outputs.frequency = planned_name(sys::SystemName{subject_stem + std::string(kFrequencySuffix)});
+    if (line.students) outputs.students = planned_name(system, sys::SystemName{subject_stem + std::string(kStudentsSuffix)});
+    if (line.frequency) outputs.frequency = planned_name(system, sys::SystemName{subject_stem + std::string(kFrequencySuffix)});
     data.subjects.push_back(std::move(outputs));
   }
 }
 
 class CommandRun {
  public:
-  CommandRun(const CommandLine& line, OutputPlan plan, std::vector<ClassList> lists)
-      : line_(line), plan_(std::move(plan)), lists_(std::move(lists)) {
+  CommandRun(sys::System& system, const CommandLine& line, OutputPlan plan, std::vector<ClassList> lists)
+      : system_(system), line_(line), plan_(std::move(plan)), lists_(std::move(lists)) {
     std::vector<std::string> cut_digits;
     for (const BandCut& cut : line_.bands) {
       cuts_.push_back(cut.value);
@@ -253,11 +255,11 @@ class CommandRun {
       const PlannedData& data = plan_.data[i];
       switch (data.fate) {
         case PlannedData::Fate::same_as_earlier:
-          say_failed(data.data.shown, std::string("データファイル "_sj) + plan_.data[data.earlier].data.shown +
+          say_failed(system_, data.data.shown, std::string("データファイル "_sj) + plan_.data[data.earlier].data.shown +
                                           std::string(" と同じファイルなので、1度だけ読みます"_sj));
           break;
         case PlannedData::Fate::refused:
-          say_failed(data.data.shown, data.refusal);
+          say_failed(system_, data.data.shown, data.refusal);
           status_ = kSomeFileFailed;
           break;
         case PlannedData::Fate::write:
@@ -274,7 +276,7 @@ class CommandRun {
     // With no report written, an older table and page stay as they are.
     if (written == 0) {
       for (const PlannedOption& option : plan_.options)
-        say_failed(option.file.shown, std::string("書き出せたデータファイルがないので、"_sj) + option.what +
+        say_failed(system_, option.file.shown, std::string("書き出せたデータファイルがないので、"_sj) + option.what +
                                           std::string("は書き出しません"_sj));
       return kSomeFileFailed;
     }
@@ -349,21 +351,21 @@ class CommandRun {
     ReplacementFile file;
     sys::Error error;
     std::string message;
-    if (!begin_replacement(option.file.facts.target, file, error)) {
+    if (!begin_replacement(system_, option.file.facts.target, file, error)) {
       const bool refused = sys::kind_of(error) == sys::ErrorKind::permission;
-      say_failed(option.file.shown, option.what + (refused ? creation_failure(error)
+      say_failed(system_, option.file.shown, option.what + (refused ? creation_failure(error)
                                                            : std::string("を書き出せません: "_sj) + sys::describe(error)));
       status_ = kSomeFileFailed;
       return;
     }
     if (!write_workbook(content, file.temporary, message)) {
-      abandon_replacement(file);
-      say_failed(option.file.shown, option.what + std::string("を書き出せません: "_sj) + message);
+      abandon_replacement(system_, file);
+      say_failed(system_, option.file.shown, option.what + std::string("を書き出せません: "_sj) + message);
       status_ = kSomeFileFailed;
       return;
     }
-    if (!finish_replacement(file, error)) {
-      say_failed(option.file.shown, option.what + std::string("を書き出せません: "_sj) + sys::describe(error));
+    if (!finish_replacement(system_, file, error)) {
+      say_failed(system_, option.file.shown, option.what + std::string("を書き出せません: "_sj) + sys::describe(error));
       status_ = kSomeFileFailed;
     }
   }
@@ -406,7 +408,7 @@ class CommandRun {
     std::vector<ReplacementFile> files;
     std::vector<std::string_view> kinds;  // for the message when one fails
     const auto abandon_all = [&] {
-      for (ReplacementFile& replacement : files) abandon_replacement(replacement);
+      for (ReplacementFile& replacement : files) abandon_replacement(system_, replacement);
       return false;
     };
     files.emplace_back();
@@ -443,8 +445,8 @@ class CommandRun {
     }
     sys::Error error;
     std::size_t failed = 0;
-    if (!finish_replacements(files, error, failed)) {
-      say_failed(data.data.shown, std::string(kinds[std::min(failed, kinds.size() - 1)]) +
+    if (!finish_replacements(system_, files, error, failed)) {
+      say_failed(system_, data.data.shown, std::string(kinds[std::min(failed, kinds.size() - 1)]) +
                                       std::string("を書き出せません: "_sj) + sys::describe(error));
       return false;
     }
@@ -480,7 +482,7 @@ class CommandRun {
       written += std::to_string(figures.range->blocks);
     }
     // A line the console refuses leaves the run short of what it promised.
-    if (!say(sys::standard_output(), written)) status_ = kSomeFileFailed;
+    if (!say(system_, system_.standard_output(), written)) status_ = kSomeFileFailed;
     if (line_.html_file) {
       charts_.push_back({sys::unicode_name(sys::SystemName{data.data.spelled}),
                          sys::unicode_name(sys::SystemName{outputs.report.spelled}), figures, block_chart(table),
@@ -506,13 +508,13 @@ class CommandRun {
     const std::string label = list.layout.subject_label(subject);
     const std::int64_t heading = list.heading_rejections;
     if (looks_like_attendance_numbers(loaded.scores()))
-      say_failed(data.data.shown, label + std::string(" の値が 1, 2, 3, … と並んでいます (出席番号の列ではありませんか)"_sj));
+      say_failed(system_, data.data.shown, label + std::string(" の値が 1, 2, 3, … と並んでいます (出席番号の列ではありませんか)"_sj));
     if (mostly_rejected(std::int64_t{loaded.count} + loaded.rejected - heading, loaded.rejected - heading))
-      say_failed(data.data.shown, label + std::string(" の行の半分より多くが得点ではありません"_sj));
+      say_failed(system_, data.data.shown, label + std::string(" の行の半分より多くが得点ではありません"_sj));
     if (line_.range_answer) {
       const std::int32_t outside = examinees_outside(table, loaded.count);
       if (outside > 0)
-        say_failed(data.data.shown, label + std::string(" の受験者のうち "_sj) + std::to_string(outside) +
+        say_failed(system_, data.data.shown, label + std::string(" の受験者のうち "_sj) + std::to_string(outside) +
                                         std::string(" 人が得点幅の外にいます (どのブロックにも入りません)"_sj));
     }
   }
@@ -522,16 +524,16 @@ class CommandRun {
   bool write_report_file(const PlannedData& data, const PlannedOutputs& outputs, const ReportContent& content,
                          ReplacementFile& report) {
     sys::Error error;
-    if (!begin_replacement(outputs.report.facts.target, report, error)) {
-      say_failed(data.data.shown, std::string("得点分布ファイル"_sj) + creation_failure(error));
+    if (!begin_replacement(system_, outputs.report.facts.target, report, error)) {
+      say_failed(system_, data.data.shown, std::string("得点分布ファイル"_sj) + creation_failure(error));
       return false;
     }
-    FileSink sink(report.handle);
+    FileSink sink(system_, report.handle);
     write_report(sink, content);
     std::string problem;
     if (!sink.finish(problem)) {
-      abandon_replacement(report);
-      say_failed(data.data.shown, std::string("得点分布ファイルを書き出せません: "_sj) + problem);
+      abandon_replacement(system_, report);
+      say_failed(system_, data.data.shown, std::string("得点分布ファイルを書き出せません: "_sj) + problem);
       return false;
     }
     return true;
@@ -576,7 +578,7 @@ class CommandRun {
                                     }
                                     return sink(piece);
                                   };
-                                  const bool read = read_data(data.data, [&](ByteSource& source) {
+                                  const bool read = read_data(system_, data.data, [&](ByteSource& source) {
                                     result = write_class_students(source, lists_[file].layout, subject, figures, both);
                                   }, failure);
                                   return read && result == ClassStudentsResult::written;
@@ -589,7 +591,7 @@ class CommandRun {
                                 });
     });
     if (written && copied_rows >= kMostSheetRows)
-      say_failed(data.data.shown, std::string("ワークブックの受験者ごとの表は、シートに入る最初の 1000000 行ほどまでです"_sj));
+      say_failed(system_, data.data.shown, std::string("ワークブックの受験者ごとの表は、シートに入る最初の 1000000 行ほどまでです"_sj));
     return written;
   }
 
@@ -602,18 +604,18 @@ class CommandRun {
                        ReplacementFile& file, const Writer& writer,
                        const std::function<std::string()>& why = {}) {
     sys::Error error;
-    if (!begin_replacement(name.facts.target, file, error)) {
-      say_failed(data.data.shown, std::string(kind) + creation_failure(error));
+    if (!begin_replacement(system_, name.facts.target, file, error)) {
+      say_failed(system_, data.data.shown, std::string(kind) + creation_failure(error));
       return false;
     }
     const std::function<bool(std::string_view)> sink = [&](std::string_view piece) {
-      return sys::write_all(file.handle, piece.data(), piece.size(), error);
+      return system_.write_all(file.handle, piece.data(), piece.size(), error);
     };
     if (!writer(sink)) {
-      abandon_replacement(file);
+      abandon_replacement(system_, file);
       std::string reason = why ? why() : std::string();
       if (reason.empty()) reason = sys::describe(error);
-      say_failed(data.data.shown, std::string(kind) + std::string("を書き出せません: "_sj) + reason);
+      say_failed(system_, data.data.shown, std::string(kind) + std::string("を書き出せません: "_sj) + reason);
       return false;
     }
     return true;
@@ -705,12 +707,12 @@ class CommandRun {
   void write_whole_file(const PlannedOption& option, const std::string& bytes) {
     ReplacementFile file;
     sys::Error error;
-    const bool begun = begin_replacement(option.file.facts.target, file, error);
-    if (begun && sys::write_all(file.handle, bytes.data(), bytes.size(), error) && finish_replacement(file, error))
+    const bool begun = begin_replacement(system_, option.file.facts.target, file, error);
+    if (begun && system_.write_all(file.handle, bytes.data(), bytes.size(), error) && finish_replacement(system_, file, error))
       return;
-    if (begun) abandon_replacement(file);
+    if (begun) abandon_replacement(system_, file);
     const bool refused = !begun && sys::kind_of(error) == sys::ErrorKind::permission;
-    say_failed(option.file.shown, option.what + (refused ? creation_failure(error)
+    say_failed(system_, option.file.shown, option.what + (refused ? creation_failure(error)
                                                          : std::string("を書き出せません: "_sj) + sys::describe(error)));
     status_ = kSomeFileFailed;
   }
@@ -727,6 +729,7 @@ class CommandRun {
     std::vector<std::int32_t> ranks;
   };
 
+  sys::System& system_;
   const CommandLine& line_;
   OutputPlan plan_;
   std::vector<ClassList> lists_;  // one per data file; loaded for those to write
@@ -745,7 +748,7 @@ class CommandRun {
 
 }  // namespace
 
-int run_command_line(std::span<const sys::SystemName> arguments) {
+int run_command_line(sys::System& system, std::span<const sys::SystemName> arguments) {
   std::vector<std::string_view> spelled;
   for (const sys::SystemName& argument : arguments) spelled.push_back(argument.spelled);
   CommandLine line;
@@ -755,20 +758,20 @@ int run_command_line(std::span<const sys::SystemName> arguments) {
     message += ": ";
     message += usage_problem_text(error.problem);
     if (!error.argument.empty()) message += ": " + shown(sys::SystemName{error.argument});
-    say(sys::standard_error(), message);
+    say(system, system.standard_error(), message);
     sys::Error ignored;
-    sys::write_console_text(sys::standard_error(), std::string(usage_text()), ignored);
+    system.write_console_text(system.standard_error(), std::string(usage_text()), ignored);
     return kUsageError;
   }
   if (line.request != CommandLine::Request::run) {
     const std::string_view text = line.request == CommandLine::Request::help ? usage_text() : version_line();
     sys::Error refused;
-    return sys::write_console_text(sys::standard_output(), text, refused) ? kWritten : kSomeFileFailed;
+    return system.write_console_text(system.standard_output(), text, refused) ? kWritten : kSomeFileFailed;
   }
 
   std::vector<sys::SystemName> data_files;
   for (const std::string& file : line.data_files) data_files.push_back(sys::SystemName{file});
-  OutputPlan plan = make_plan(line, data_files);
+  OutputPlan plan = make_plan(system, line, data_files);
   // Each data file read once as a class list (nothing is written yet); its
   // outputs are named after what it holds, and then the plan is checked whole.
   settle_data_files(plan);
@@ -777,19 +780,19 @@ int run_command_line(std::span<const sys::SystemName> arguments) {
   for (std::size_t i = 0; i < plan.data.size(); ++i) {
     PlannedData& data = plan.data[i];
     if (data.fate != PlannedData::Fate::write) continue;
-    if (!load_data_file(data.data, request, lists[i], data.refusal)) {
+    if (!load_data_file(system, data.data, request, lists[i], data.refusal)) {
       data.fate = PlannedData::Fate::refused;
       continue;
     }
-    plan_outputs(data, lists[i].layout, line);
+    plan_outputs(system, data, lists[i].layout, line);
   }
   if (const std::optional<std::string> fault = check_plan(plan)) {
-    say(sys::standard_error(), std::string(kProgramName) + ": " + *fault);
+    say(system, system.standard_error(), std::string(kProgramName) + ": " + *fault);
     return kUsageError;
   }
   // Ctrl-C and the like leave no temporary file behind.
-  sys::on_interruption(remove_temporary_files);
-  return CommandRun(line, std::move(plan), std::move(lists)).run();
+  watch_temporary_files(system);
+  return CommandRun(system, line, std::move(plan), std::move(lists)).run();
 }
 
 }  // namespace sd
