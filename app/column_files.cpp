@@ -29,11 +29,12 @@ using Sink = std::function<bool(std::string_view)>;
 
 // The files of one column as they are begun, for putting them all in place.
 struct Replacements {
+  sys::System& system;
   std::vector<ReplacementFile> files;
   std::vector<std::string_view> kinds;
 
   std::optional<WriteFailure> abandon(WriteFailure failure) {
-    for (ReplacementFile& file : files) abandon_replacement(file);
+    for (ReplacementFile& file : files) abandon_replacement(system, file);
     return failure;
   }
 };
@@ -46,10 +47,10 @@ std::optional<WriteFailure> write_piecewise(Replacements& done, const PlannedNam
                                             const std::function<std::string()>& why = {}) {
   ReplacementFile file;
   sys::Error error;
-  if (!begin_replacement(name.facts.target, file, error)) return done.abandon(creation_failure(kind, error));
-  const Sink sink = [&](std::string_view piece) { return sys::write_all(file.handle, piece.data(), piece.size(), error); };
+  if (!begin_replacement(done.system, name.facts.target, file, error)) return done.abandon(creation_failure(kind, error));
+  const Sink sink = [&](std::string_view piece) { return done.system.write_all(file.handle, piece.data(), piece.size(), error); };
   if (!writer(sink)) {
-    abandon_replacement(file);
+    abandon_replacement(done.system, file);
     std::string reason = why ? why() : std::string();
     if (reason.empty()) reason = sys::describe(error);
     return done.abandon(writing_failure(kind, reason));
@@ -66,13 +67,13 @@ std::optional<WriteFailure> write_report_file(Replacements& done, const RunConte
   const std::string_view kind = "得点分布ファイル"_sj;
   ReplacementFile report;
   sys::Error error;
-  if (!begin_replacement(outputs.report.facts.target, report, error)) return done.abandon(creation_failure(kind, error));
-  FileSink sink(report.handle);
+  if (!begin_replacement(run.system, outputs.report.facts.target, report, error)) return done.abandon(creation_failure(kind, error));
+  FileSink sink(run.system, report.handle);
   write_report(sink, ReportContent{outputs.report_heading_name, loaded.count, loaded.rejected, loaded.scores(),
                                    figures.summary, figures.table});
   std::string problem;
   if (!sink.finish(problem)) {
-    abandon_replacement(report);
+    abandon_replacement(run.system, report);
     return done.abandon(writing_failure(kind, problem));
   }
   done.files.push_back(std::move(report));
@@ -124,7 +125,7 @@ std::optional<WriteFailure> write_students_file(Replacements& done, const RunCon
       }
       return sink(piece);
     };
-    const bool read = read_data(data.data, [&](ByteSource& source) {
+    const bool read = read_data(run.system, data.data, [&](ByteSource& source) {
       result = write_class_students(source, run.lists[file].layout, subject, student.view, both);
     }, failure);
     return read && result == ClassStudentsResult::written;
@@ -141,14 +142,14 @@ std::optional<WriteFailure> write_students_file(Replacements& done, const RunCon
 
 }  // namespace
 
-std::optional<WriteFailure> write_column_files(const RunContext& run, std::size_t file, std::size_t subject,
-                                               const ColumnFigures& figures, ColumnCopies* copies) {
+ColumnWritten write_column_files(const RunContext& run, std::size_t file, std::size_t subject,
+                                 const ColumnFigures& figures, ColumnCopies* copies) {
   const PlannedOutputs& outputs = run.plan.data[file].subjects[subject];
   const LoadedScores& loaded = run.lists[file].subjects[subject];
-  Replacements done;
-  if (auto failed = write_report_file(done, run, file, subject, figures)) return failed;
+  Replacements done{run.system, {}, {}};
+  if (auto failed = write_report_file(done, run, file, subject, figures)) return {failed, {}};
   if (outputs.students) {
-    if (auto failed = write_students_file(done, run, file, subject, figures, copies)) return failed;
+    if (auto failed = write_students_file(done, run, file, subject, figures, copies)) return {failed, {}};
   }
   std::string frequency;  // a row a block (at most 100000) and a row a score
   if (outputs.frequency || copies != nullptr) {
@@ -160,14 +161,16 @@ std::optional<WriteFailure> write_column_files(const RunContext& run, std::size_
   }
   if (outputs.frequency) {
     const auto writer = [&](const Sink& sink) { return sink(frequency); };
-    if (auto failed = write_piecewise(done, *outputs.frequency, "度数分布表"_sj, writer)) return failed;
+    if (auto failed = write_piecewise(done, *outputs.frequency, "度数分布表"_sj, writer)) return {failed, {}};
   }
   sys::Error error;
   std::size_t failed = 0;
-  if (!finish_replacements(done.files, error, failed))
-    return writing_failure(done.kinds[std::min(failed, done.kinds.size() - 1)], error);
+  std::string kept_left;
+  if (!finish_replacements(run.system, done.files, error, failed, kept_left))
+    return {writing_failure(done.kinds[std::min(failed, done.kinds.size() - 1)], error), {}};
   if (copies != nullptr) copies->frequency = std::move(frequency);
-  return std::nullopt;
+  if (!kept_left.empty()) return {{}, left_behind_failure(kept_left, error)};
+  return {};
 }
 
 }  // namespace sd

@@ -21,10 +21,18 @@ struct ColumnCopies {
   bool students_cut = false;  // the per-student file had more rows than that
 };
 
+struct ColumnWritten {
+  // None when every file took its name; else what failed, with every file as
+  // it was before.
+  std::optional<WriteFailure> failure;
+  // Every file took its name, but an older file's copy kept until then could
+  // not be removed: the run fails, though the files are written.
+  std::optional<WriteFailure> left_behind;
+};
+
 // Writes the files of score column `subject` of data file `file`; with
-// `copies`, their bytes are also kept there. None when every file took its
-// name; else what failed, with every file as it was before.
-std::optional<WriteFailure> write_column_files(const RunContext& run, std::size_t file, std::size_t subject,
-                                               const ColumnFigures& figures, ColumnCopies* copies);
+// `copies`, their bytes are also kept there.
+ColumnWritten write_column_files(const RunContext& run, std::size_t file, std::size_t subject,
+                                 const ColumnFigures& figures, ColumnCopies* copies);
 
 }  // namespace sd

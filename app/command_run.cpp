@@ -43,11 +43,11 @@ void warn(const RunContext& run, std::size_t file, std::size_t subject, const Co
   const std::string label = list.layout.subject_label(subject);
   const std::int64_t heading = list.heading_rejections;
   if (looks_like_attendance_numbers(loaded.scores()))
-    say_failed(shown_file, label + std::string(" の値が 1, 2, 3, … と並んでいます (出席番号の列ではありませんか)"_sj));
+    say_failed(run.system, shown_file, label + std::string(" の値が 1, 2, 3, … と並んでいます (出席番号の列ではありませんか)"_sj));
   if (mostly_rejected(std::int64_t{loaded.count} + loaded.rejected - heading, loaded.rejected - heading))
-    say_failed(shown_file, label + std::string(" の行の半分より多くが得点ではありません"_sj));
+    say_failed(run.system, shown_file, label + std::string(" の行の半分より多くが得点ではありません"_sj));
   if (run.line.range_answer && figures.figures.outside > 0)
-    say_failed(shown_file, label + std::string(" の受験者のうち "_sj) + std::to_string(figures.figures.outside) +
+    say_failed(run.system, shown_file, label + std::string(" の受験者のうち "_sj) + std::to_string(figures.figures.outside) +
                                std::string(" 人が得点幅の外にいます (どのブロックにも入りません)"_sj));
 }
 
@@ -113,16 +113,19 @@ bool write_column(const RunContext& run, std::size_t file, std::size_t subject, 
   figures.figures.subject = list.layout.column_heading(list.layout.score_columns[subject]);
   warn(run, file, subject, figures);
   ColumnCopies copies;
-  const std::optional<WriteFailure> failed =
-      write_column_files(run, file, subject, figures, run.line.xlsx_file ? &copies : nullptr);
+  const ColumnWritten written = write_column_files(run, file, subject, figures, run.line.xlsx_file ? &copies : nullptr);
   if (copies.students_cut)
-    say_failed(data.data.shown, std::string("ワークブックの受験者ごとの表は、シートに入る最初の 1000000 行ほどまでです"_sj));
-  if (failed) {
-    report_write_failure(data.data.shown, *failed);
+    say_failed(run.system, data.data.shown, std::string("ワークブックの受験者ごとの表は、シートに入る最初の 1000000 行ほどまでです"_sj));
+  if (written.failure) {
+    report_write_failure(run.system, data.data.shown, *written.failure);
     return false;
   }
+  if (written.left_behind) {
+    report_write_failure(run.system, data.data.shown, *written.left_behind);
+    status = kSomeFileFailed;
+  }
   // A line the console refuses leaves the run short of what it promised.
-  if (!say(sys::standard_output(), written_line(run, file, subject, figures.figures))) status = kSomeFileFailed;
+  if (!say(run.system, run.system.standard_output(), written_line(run, file, subject, figures.figures))) status = kSomeFileFailed;
   record_column(run, file, subject, figures, copies, record);
   return true;
 }
@@ -134,11 +137,11 @@ std::size_t write_data_files(const RunContext& run, RunRecord& record, int& stat
     const PlannedData& data = run.plan.data[i];
     switch (data.fate) {
       case PlannedData::Fate::same_as_earlier:
-        say_failed(data.data.shown, std::string("データファイル "_sj) + run.plan.data[data.earlier].data.shown +
+        say_failed(run.system, data.data.shown, std::string("データファイル "_sj) + run.plan.data[data.earlier].data.shown +
                                         std::string(" と同じファイルなので、1度だけ読みます"_sj));
         break;
       case PlannedData::Fate::refused:
-        say_failed(data.data.shown, data.refusal);
+        say_failed(run.system, data.data.shown, data.refusal);
         status = kSomeFileFailed;
         break;
       case PlannedData::Fate::write:
@@ -164,7 +167,7 @@ int carry_out(const RunContext& run) {
   // With no report written, an older table, page and workbook stay as they are.
   if (write_data_files(run, record, status) == 0) {
     for (const PlannedOption& option : run.plan.options)
-      say_failed(option.file.shown, std::string("書き出せたデータファイルがないので、"_sj) + option.what +
+      say_failed(run.system, option.file.shown, std::string("書き出せたデータファイルがないので、"_sj) + option.what +
                                         std::string("は書き出しません"_sj));
     return kSomeFileFailed;
   }
@@ -179,44 +182,44 @@ int carry_out(const RunContext& run) {
 }
 
 // A usage error: the problem, then the usage text, on standard error.
-int usage_failure(const UsageError& error) {
+int usage_failure(sys::System& system, const UsageError& error) {
   std::string message(kProgramName);
   message += ": ";
   message += usage_problem_text(error.problem);
   if (!error.argument.empty()) message += ": " + shown(sys::SystemName{error.argument});
-  say(sys::standard_error(), message);
+  say(system, system.standard_error(), message);
   sys::Error ignored;
-  sys::write_console_text(sys::standard_error(), std::string(usage_text()), ignored);
+  system.write_console_text(system.standard_error(), std::string(usage_text()), ignored);
   return kUsageError;
 }
 
 }  // namespace
 
-int run_command_line(std::span<const sys::SystemName> arguments) {
+int run_command_line(sys::System& system, std::span<const sys::SystemName> arguments) {
   std::vector<std::string_view> spelled;
   for (const sys::SystemName& argument : arguments) spelled.push_back(argument.spelled);
   CommandLine line;
   UsageError error;
-  if (!parse_command_line(spelled, line, error)) return usage_failure(error);
+  if (!parse_command_line(spelled, line, error)) return usage_failure(system, error);
   if (line.request != CommandLine::Request::run) {
     const std::string_view text = line.request == CommandLine::Request::help ? usage_text() : version_line();
     sys::Error refused;
-    return sys::write_console_text(sys::standard_output(), text, refused) ? kWritten : kSomeFileFailed;
+    return system.write_console_text(system.standard_output(), text, refused) ? kWritten : kSomeFileFailed;
   }
   std::vector<sys::SystemName> data_files;
   for (const std::string& file : line.data_files) data_files.push_back(sys::SystemName{file});
-  OutputPlan plan = make_plan(line, data_files);
+  OutputPlan plan = make_plan(system, line, data_files);
   // Each data file read once as a class list (nothing is written yet); its
   // outputs are named after what it holds, and then the plan is checked whole.
   settle_data_files(plan);
-  std::vector<ClassList> lists = load_data_files(plan, line);
+  std::vector<ClassList> lists = load_data_files(system, plan, line);
   if (const std::optional<std::string> fault = check_plan(plan)) {
-    say(sys::standard_error(), std::string(kProgramName) + ": " + *fault);
+    say(system, system.standard_error(), std::string(kProgramName) + ": " + *fault);
     return kUsageError;
   }
   // Ctrl-C and the like leave no temporary file behind.
-  sys::on_interruption(remove_temporary_files);
-  return carry_out(make_run_context(line, std::move(plan), std::move(lists)));
+  watch_temporary_files(system);
+  return carry_out(make_run_context(system, line, std::move(plan), std::move(lists)));
 }
 
 }  // namespace sd

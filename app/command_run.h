@@ -7,11 +7,12 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/system.h"
 
 namespace sd {
 
 // The exit status: 0 when every report (and the table) was written, 1 when
 // some data file failed, 2 for a usage error.
-int run_command_line(std::span<const sys::SystemName> arguments);
+int run_command_line(sys::System& system, std::span<const sys::SystemName> arguments);
 
 }  // namespace sd

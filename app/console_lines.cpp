@@ -4,18 +4,18 @@
 
 namespace sd {
 
-bool say(sys::Handle stream, const std::string& line) {
+bool say(sys::System& system, sys::Handle stream, const std::string& line) {
   sys::Error ignored;
-  return sys::write_console_text(stream, line + "\n", ignored);
+  return system.write_console_text(stream, line + "\n", ignored);
 }
 
-void say_failed(std::string_view shown_file, std::string_view reason) {
+void say_failed(sys::System& system, std::string_view shown_file, std::string_view reason) {
   std::string line(kProgramName);
   line += ": ";
   line += shown_file;
   line += ": ";
   line += reason;
-  say(sys::standard_error(), line);
+  say(system, system.standard_error(), line);
 }
 
 std::string shown(const sys::SystemName& name) { return visible_name(sys::shown_name(name)); }

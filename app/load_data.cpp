@@ -18,11 +18,11 @@ std::string open_failure(sys::Error error) {
 }
 
 // Loads a data file as a class list; false, with the reason, when it cannot be.
-bool load_data_file(const PlannedName& name, const ClassListRequest& request, ClassList& list, std::string& failure) {
+bool load_data_file(sys::System& system, const PlannedName& name, const ClassListRequest& request, ClassList& list, std::string& failure) {
   DataFileShape shape;
-  if (!read_data(name, [&](ByteSource& data) { shape = scan_data_file(data); }, failure)) return false;
+  if (!read_data(system, name, [&](ByteSource& data) { shape = scan_data_file(data); }, failure)) return false;
   ClassListStatus status = ClassListStatus::loaded;
-  if (!read_data(name, [&](ByteSource& data) { status = load_class_list(data, shape, request, list); }, failure))
+  if (!read_data(system, name, [&](ByteSource& data) { status = load_class_list(data, shape, request, list); }, failure))
     return false;
   switch (status) {
     case ClassListStatus::loaded: return true;
@@ -45,16 +45,16 @@ ClassListRequest class_list_request(const CommandLine& line) {
   return request;
 }
 
-bool read_data(const PlannedName& name, const std::function<void(ByteSource&)>& reader, std::string& failure) {
+bool read_data(sys::System& system, const PlannedName& name, const std::function<void(ByteSource&)>& reader, std::string& failure) {
   sys::Handle handle = 0;
   sys::Error error;
-  if (!sys::open_system_name(sys::SystemName{name.spelled}, sys::Access::read, false, handle, error)) {
+  if (!system.open_system_name(sys::SystemName{name.spelled}, sys::Access::read, false, handle, error)) {
     failure = open_failure(error);
     return false;
   }
-  HandleSource source(handle);
+  HandleSource source(system, handle);
   reader(source);
-  sys::close_file(handle, error);
+  system.close_file(handle, error);
   if (source.refused()) {
     failure = std::string("読めません: "_sj) + sys::describe(source.error());
     return false;
@@ -62,17 +62,17 @@ bool read_data(const PlannedName& name, const std::function<void(ByteSource&)>& 
   return true;
 }
 
-std::vector<ClassList> load_data_files(OutputPlan& plan, const CommandLine& line) {
+std::vector<ClassList> load_data_files(sys::System& system, OutputPlan& plan, const CommandLine& line) {
   const ClassListRequest request = class_list_request(line);
   std::vector<ClassList> lists(plan.data.size());
   for (std::size_t i = 0; i < plan.data.size(); ++i) {
     PlannedData& data = plan.data[i];
     if (data.fate != PlannedData::Fate::write) continue;
-    if (!load_data_file(data.data, request, lists[i], data.refusal)) {
+    if (!load_data_file(system, data.data, request, lists[i], data.refusal)) {
       data.fate = PlannedData::Fate::refused;
       continue;
     }
-    plan_outputs(data, lists[i].layout, line);
+    plan_outputs(system, data, lists[i].layout, line);
   }
   return lists;
 }

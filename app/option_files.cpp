@@ -24,13 +24,14 @@ WriteFailure begin_failure(const PlannedOption& option, sys::Error error) {
 }
 
 // Writes `bytes` as the option's file, replacing it only once complete.
-std::optional<WriteFailure> write_whole_file(const PlannedOption& option, const std::string& bytes) {
+std::optional<WriteFailure> write_whole_file(sys::System& system, const PlannedOption& option,
+                                             const std::string& bytes) {
   ReplacementFile file;
   sys::Error error;
-  if (!begin_replacement(option.file.facts.target, file, error)) return begin_failure(option, error);
-  if (sys::write_all(file.handle, bytes.data(), bytes.size(), error) && finish_replacement(file, error))
+  if (!begin_replacement(system, option.file.facts.target, file, error)) return begin_failure(option, error);
+  if (system.write_all(file.handle, bytes.data(), bytes.size(), error) && finish_replacement(system, file, error))
     return std::nullopt;
-  abandon_replacement(file);
+  abandon_replacement(system, file);
   return writing_failure(option.what, error);
 }
 
@@ -65,13 +66,13 @@ std::optional<WriteFailure> write_workbook_file(const RunContext& run, RunRecord
   content.classes = std::move(record.sheets);
   ReplacementFile file;
   sys::Error error;
-  if (!begin_replacement(option.file.facts.target, file, error)) return begin_failure(option, error);
+  if (!begin_replacement(run.system, option.file.facts.target, file, error)) return begin_failure(option, error);
   std::string message;
   if (!write_workbook(content, file.temporary, message)) {
-    abandon_replacement(file);
+    abandon_replacement(run.system, file);
     return writing_failure(option.what, message);
   }
-  if (!finish_replacement(file, error)) return writing_failure(option.what, error);
+  if (!finish_replacement(run.system, file, error)) return writing_failure(option.what, error);
   return std::nullopt;
 }
 
@@ -81,11 +82,11 @@ bool write_option_files(const RunContext& run, RunRecord& record) {
   bool all_written = true;
   for (const PlannedOption& option : run.plan.options) {
     std::optional<WriteFailure> failed;
-    if (option.option == "--summary") failed = write_whole_file(option, summary_table_bytes(run, record));
-    if (option.option == "--html") failed = write_whole_file(option, chart_page_bytes(run, record));
+    if (option.option == "--summary") failed = write_whole_file(run.system, option, summary_table_bytes(run, record));
+    if (option.option == "--html") failed = write_whole_file(run.system, option, chart_page_bytes(run, record));
     if (option.option == "--xlsx") failed = write_workbook_file(run, record, option);
     if (failed) {
-      report_write_failure(option.file.shown, *failed);
+      report_write_failure(run.system, option.file.shown, *failed);
       all_written = false;
     }
   }

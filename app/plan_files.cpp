@@ -21,19 +21,19 @@ namespace {
 // wrote it; none when it cannot be read. A file that another program holds
 // open without sharing cannot be told, nor replaced: its replacement is then
 // refused as held, which says more than a guess.
-std::optional<std::string> first_bytes(const std::string& name, std::size_t looked) {
+std::optional<std::string> first_bytes(sys::System& system, const std::string& name, std::size_t looked) {
   std::string bytes(looked, '\0');
   sys::Handle handle = 0;
   sys::Error error;
-  if (!sys::open_system_name(sys::SystemName{name}, sys::Access::read, false, handle, error))
+  if (!system.open_system_name(sys::SystemName{name}, sys::Access::read, false, handle, error))
     return sys::kind_of(error) == sys::ErrorKind::in_use ? std::optional<std::string>(std::string()) : std::nullopt;
   std::size_t taken = 0;
   while (taken < looked) {
-    const long n = sys::read_bytes(handle, bytes.data() + taken, looked - taken, error);
+    const long n = system.read_bytes(handle, bytes.data() + taken, looked - taken, error);
     if (n <= 0) break;
     taken += static_cast<std::size_t>(n);
   }
-  sys::close_file(handle, error);
+  system.close_file(handle, error);
   bytes.resize(taken);
   return bytes;
 }
@@ -43,11 +43,11 @@ std::optional<std::string> first_bytes(const std::string& name, std::size_t look
 constexpr std::size_t kLookedForText = 4096;
 constexpr std::size_t kLookedForWorkbook = std::size_t{64} << 20;
 
-PlannedOption planned_option(std::string_view option, std::string_view what, const std::string& name,
+PlannedOption planned_option(sys::System& system, std::string_view option, std::string_view what, const std::string& name,
                              bool (*written_by_program)(std::string_view), std::size_t looked = kLookedForText) {
-  PlannedOption planned{std::string(option), std::string(what), planned_name(sys::SystemName{name}), false};
+  PlannedOption planned{std::string(option), std::string(what), planned_name(system, sys::SystemName{name}), false};
   if (planned.file.facts.kind == sys::FileKind::regular) {
-    const std::optional<std::string> start = first_bytes(planned.file.facts.target, looked);
+    const std::optional<std::string> start = first_bytes(system, planned.file.facts.target, looked);
     // An empty file holds nothing to lose; one that cannot be read is not known to be ours.
     planned.written_by_program = start && (start->empty() || written_by_program(*start));
   }
@@ -63,28 +63,28 @@ std::string system_spelling(std::string_view cp932) {
 
 }  // namespace
 
-PlannedName planned_name(const sys::SystemName& name) {
-  return PlannedName{name.spelled, shown(name), sys::name_facts(name.spelled)};
+PlannedName planned_name(sys::System& system, const sys::SystemName& name) {
+  return PlannedName{name.spelled, shown(name), system.name_facts(name.spelled)};
 }
 
-OutputPlan make_plan(const CommandLine& line, std::span<const sys::SystemName> data_files) {
+OutputPlan make_plan(sys::System& system, const CommandLine& line, std::span<const sys::SystemName> data_files) {
   OutputPlan plan;
   for (const sys::SystemName& name : data_files) {
     PlannedData data;
-    data.data = planned_name(name);
+    data.data = planned_name(system, name);
     plan.data.push_back(std::move(data));
   }
   if (line.summary_file)
-    plan.options.push_back(planned_option("--summary", "集計表"_sj, *line.summary_file, is_comparison_table));
+    plan.options.push_back(planned_option(system, "--summary", "集計表"_sj, *line.summary_file, is_comparison_table));
   if (line.html_file)
-    plan.options.push_back(planned_option("--html", "HTML ファイル"_sj, *line.html_file, is_chart_page));
+    plan.options.push_back(planned_option(system, "--html", "HTML ファイル"_sj, *line.html_file, is_chart_page));
   if (line.xlsx_file)
     plan.options.push_back(
-        planned_option("--xlsx", "ワークブック"_sj, *line.xlsx_file, is_program_workbook, kLookedForWorkbook));
+        planned_option(system, "--xlsx", "ワークブック"_sj, *line.xlsx_file, is_program_workbook, kLookedForWorkbook));
   return plan;
 }
 
-void plan_outputs(PlannedData& data, const ClassListLayout& layout, const CommandLine& line) {
+void plan_outputs(sys::System& system, PlannedData& data, const ClassListLayout& layout, const CommandLine& line) {
   const sys::SystemName name{data.data.spelled};
   const std::size_t start = sys::own_name_start(name);
   const std::string own = name.spelled.substr(start);
@@ -104,10 +104,10 @@ void plan_outputs(PlannedData& data, const ClassListLayout& layout, const Comman
     const std::string subject_stem =
         name.spelled.substr(0, start) + stem + (several ? "_" + system_spelling(part) : std::string()) + ".";
     PlannedOutputs outputs;
-    outputs.report = planned_name(sys::SystemName{subject_stem + std::string(kReportSuffix)});
+    outputs.report = planned_name(system, sys::SystemName{subject_stem + std::string(kReportSuffix)});
     outputs.report_heading_name = heading_stem + (several ? "_" + part : std::string()) + "." + std::string(kReportSuffix);
-    if (line.students) outputs.students = planned_name(sys::SystemName{subject_stem + std::string(kStudentsSuffix)});
-    if (line.frequency) outputs.frequency = planned_name(sys::SystemName{subject_stem + std::string(kFrequencySuffix)});
+    if (line.students) outputs.students = planned_name(system, sys::SystemName{subject_stem + std::string(kStudentsSuffix)});
+    if (line.frequency) outputs.frequency = planned_name(system, sys::SystemName{subject_stem + std::string(kFrequencySuffix)});
     data.subjects.push_back(std::move(outputs));
   }
 }

@@ -49,8 +49,9 @@ void add_year_wide(RunContext& run) {
 
 }  // namespace
 
-RunContext make_run_context(const CommandLine& line, OutputPlan plan, std::vector<ClassList> lists) {
-  RunContext run{line, std::move(plan), std::move(lists), run_bands(line), 0, {}};
+RunContext make_run_context(sys::System& system, const CommandLine& line, OutputPlan plan,
+                            std::vector<ClassList> lists) {
+  RunContext run{system, line, std::move(plan), std::move(lists), run_bands(line), 0, {}};
   for (const PlannedData& data : run.plan.data) run.subjects = std::max(run.subjects, data.subjects.size());
   add_year_wide(run);
   return run;

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/output_plan.h"
 #include "input/load_class_list.h"
+#include "platform/system.h"
 
 namespace sd {
 
@@ -29,6 +30,7 @@ struct YearWideColumn {
 };
 
 struct RunContext {
+  sys::System& system;
   const CommandLine& line;
   OutputPlan plan;
   std::vector<ClassList> lists;  // one per data file; loaded for those to write
@@ -40,6 +42,6 @@ struct RunContext {
   bool several_subjects() const { return subjects > 1; }
 };
 
-RunContext make_run_context(const CommandLine& line, OutputPlan plan, std::vector<ClassList> lists);
+RunContext make_run_context(sys::System& system, const CommandLine& line, OutputPlan plan, std::vector<ClassList> lists);
 
 }  // namespace sd

@@ -20,8 +20,13 @@ WriteFailure writing_failure(std::string_view kind, std::string_view reason) {
   return {std::string(kind), std::string("を書き出せません: "_sj) + std::string(reason)};
 }
 
-void report_write_failure(std::string_view shown_file, const WriteFailure& failure) {
-  say_failed(shown_file, failure.message());
+WriteFailure left_behind_failure(const std::string& kept, sys::Error error) {
+  return {std::string("古いファイルの控え "_sj) + shown(sys::SystemName{kept}),
+          std::string(" を消せません: "_sj) + sys::describe(error)};
+}
+
+void report_write_failure(sys::System& system, std::string_view shown_file, const WriteFailure& failure) {
+  say_failed(system, shown_file, failure.message());
 }
 
 }  // namespace sd

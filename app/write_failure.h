@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/system.h"
 
 namespace sd {
 
@@ -26,7 +27,11 @@ WriteFailure writing_failure(std::string_view kind, sys::Error error);
 // The same, for a reason of the writer's own.
 WriteFailure writing_failure(std::string_view kind, std::string_view reason);
 
+// Every file was written, but the copy `kept` (in the system's spelling)
+// that an older file was kept under until then could not be removed.
+WriteFailure left_behind_failure(const std::string& kept, sys::Error error);
+
 // Says the failure on standard error against `shown_file`.
-void report_write_failure(std::string_view shown_file, const WriteFailure& failure);
+void report_write_failure(sys::System& system, std::string_view shown_file, const WriteFailure& failure);
 
 }  // namespace sd

@@ -1,4 +1,4 @@
-// A whole run in process, on the in-memory system of platform_memory.cpp:
+// A whole run in process, on the system in memory (platform/memory_system.h):
 // arbitrary data file bytes, arbitrary console answers, and faults switched
 // on by the first bytes of the input.
 //
@@ -46,15 +46,15 @@
 
 #include "app/command_line.h"
 #include "app/command_run.h"
-#include "app/score_dist.h"
-#include "fuzz/platform_memory.h"
-#include "output/report/statements.h"
+#include "app/program_run.h"
+#include "platform/memory_system.h"
 #include "stats/real_to_integer.h"
 #include "encoding/cp932.h"
 #include "encoding/cp932_names.h"
 #include "input/number_list_scanner.h"
 #include "platform/platform.h"
 #include "layout/units.h"
+#include "output/report/statements.h"
 
 namespace {
 
@@ -443,9 +443,8 @@ bool per_student_file_complete(std::string_view bytes) {
   return true;
 }
 
-void check_command_run(int status, const std::map<std::string, std::string>& before,
+void check_command_run(const sd::sys::MemoryWorld& w, int status, const std::map<std::string, std::string>& before,
                        const std::vector<sd::sys::SystemName>& arguments) {
-  const sd::memory::World& w = sd::memory::world();
   // The data files, as the program takes the arguments apart.
   std::vector<std::string_view> spelled;
   for (const sd::sys::SystemName& argument : arguments) spelled.push_back(argument.spelled);
@@ -559,10 +558,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return -1;
   }
 
-  sd::memory::reset();
-  sd::memory::World& w = sd::memory::world();
+  sd::sys::MemorySystem system;
+  sd::sys::MemoryWorld& w = system.world;
   auto data_file = [&] {
-    auto f = std::make_shared<sd::memory::File>();
+    auto f = std::make_shared<sd::sys::MemoryFile>();
     f->bytes = std::string(bytes);
     if (flags & 0x08) f->reads_fail_after = static_cast<std::size_t>(data[3] >> 3) * 32;
     return f;
@@ -575,13 +574,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // file of the user's that no output may replace.
   w.files["a.1.csv"] = data_file();
   w.files["a.2.csv"] = data_file();
-  w.files["notes.txt"] = std::make_shared<sd::memory::File>();
+  w.files["notes.txt"] = std::make_shared<sd::sys::MemoryFile>();
   w.files["notes.txt"]->bytes = "the teacher's notes\n";
-  w.files["d.x"] = std::make_shared<sd::memory::File>();
+  w.files["d.x"] = std::make_shared<sd::sys::MemoryFile>();
   w.files["d.x"]->directory = true;
   w.created_size_limit = (flags & 0x10) ? static_cast<std::size_t>(data[1]) * 64 : kLargestOutput;
   if (flags & 0x02) {
-    auto old = std::make_shared<sd::memory::File>();
+    auto old = std::make_shared<sd::sys::MemoryFile>();
     old->bytes = std::string(10000, 'o');
     old->writable = (flags & 0x04) == 0;
     old->size_limit = w.created_size_limit;
@@ -600,23 +599,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [name, file] : w.files) before[name] = file->bytes;
     int status = -1;
     try {
-      sd::sys::prepare_process();
-      sd::start_units(sd::kProgramSourceName);
-      sd::end_run(sd::run_command_line(arguments));
-    } catch (const sd::memory::Exit& e) {
+      // The command-line mode even without arguments, which the program's
+      // entry would take for the dialogue.
+      system.prepare_process();
+      sd::start_units(system, sd::kProgramSourceName);
+      sd::end_run(sd::run_command_line(system, arguments));
+    } catch (const sd::sys::ProcessExit& e) {
       status = e.status;
     }
-    check_command_run(status, before, arguments);
+    check_command_run(w, status, before, arguments);
     return 0;
   }
 
   int status = -1;
   try {
-    sd::sys::prepare_process();
-    sd::start_units(sd::kProgramSourceName);
-    sd::make_distribution();
-    sd::end_run(0);
-  } catch (const sd::memory::Exit& e) {
+    system.prepare_process();
+    sd::run_program(system, {});
+  } catch (const sd::sys::ProcessExit& e) {
     status = e.status;
   }
 

@@ -18,8 +18,8 @@ void UnitSink::put(std::string_view bytes, int statement_number) { put_bytes(uni
 void UnitSink::fail(int statement_number, std::string_view message) { fail_run(statement_number, unit_, message); }
 
 // The block is left as it comes, so that memory is touched only as written.
-FileSink::FileSink(sys::Handle handle)
-    : handle_(handle), block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
+FileSink::FileSink(sys::System& system, sys::Handle handle)
+    : system_(system), handle_(handle), block_(std::make_unique_for_overwrite<char[]>(kBlockSize)) {}
 
 void FileSink::put(std::string_view bytes, int) {
   while (!failed_ && !bytes.empty()) {
@@ -39,7 +39,7 @@ void FileSink::fail(int, std::string_view message) {
 
 bool FileSink::write_out() {
   sys::Error error;
-  if (!failed_ && used_ > 0 && !sys::write_all(handle_, block_.get(), used_, error)) {
+  if (!failed_ && used_ > 0 && !system_.write_all(handle_, block_.get(), used_, error)) {
     failed_ = true;
     problem_ = sys::describe(error);
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/platform.h"
+#include "platform/system.h"
 #include "layout/record_writer.h"
 
 namespace sd {
@@ -24,11 +25,11 @@ class UnitSink final : public RecordSink {
   int unit_;
 };
 
-// Records for a file open as `handle`, written out in blocks of 8192 bytes.
-// After the first refused write nothing more is written.
+// Records for a file open as `handle` on `system`, written out in blocks of
+// 8192 bytes. After the first refused write nothing more is written.
 class FileSink final : public RecordSink {
  public:
-  explicit FileSink(sys::Handle handle);
+  FileSink(sys::System& system, sys::Handle handle);
   void put(std::string_view bytes, int statement_number) override;
   void fail(int statement_number, std::string_view message) override;
   // Writes out what is pending. False when any write was refused or a record
@@ -38,6 +39,7 @@ class FileSink final : public RecordSink {
  private:
   bool write_out();
 
+  sys::System& system_;
   sys::Handle handle_;
   std::unique_ptr<char[]> block_;  // 8192 bytes
   std::size_t used_ = 0;

@@ -8,6 +8,7 @@
 
 #include "platform/handle_source.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 
 namespace sd {
 
@@ -37,9 +38,14 @@ struct Entry {
   std::unique_ptr<HandleSource> input;
 };
 
+// The run's units, made afresh by start_units: one run at a time.
 std::array<Entry, 8> units;
 // The program's source name, which failure reports give with the statement number.
 std::string source_name;
+// What the units ask for their bytes, handed over by start_units.
+sys::System* run_system = nullptr;
+
+sys::System& system() { return *run_system; }
 
 Entry* find(int unit) {
   if (unit < 0 || static_cast<std::size_t>(unit) >= units.size()) return nullptr;
@@ -60,13 +66,13 @@ void write_report(int statement_number, int unit, std::string_view message) {
   report += message;
   report += '\n';
   sys::Error ignored;
-  sys::write_all(sys::standard_error(), report.data(), report.size(), ignored);
+  system().write_all(system().standard_error(), report.data(), report.size(), ignored);
 }
 
 bool writable(const Entry& e) { return e.access != sys::Access::read; }
 
 bool write_out(Entry& e, const char* data, std::size_t size, sys::Error& error) {
-  if (!sys::write_all(e.handle, data, size, error)) {
+  if (!system().write_all(e.handle, data, size, error)) {
     e.refused = true;
     e.block_used = 0;
     return false;
@@ -89,7 +95,7 @@ bool disconnect(Entry& e, sys::Error& error) {
   if (e.connected && !e.refused && writable(e)) ok = flush_block(e, error);
   if (e.connected && !e.standard) {
     sys::Error close_error;
-    if (!sys::close_file(e.handle, close_error) && ok) {
+    if (!system().close_file(e.handle, close_error) && ok) {
       ok = false;
       error = close_error;
     }
@@ -117,24 +123,24 @@ void open_unit(int unit, std::string_view name, int statement_number, bool for_w
 
   for (int other = 0; other < static_cast<int>(units.size()); ++other) {
     const Entry& o = units[static_cast<std::size_t>(other)];
-    if (other != unit && o.connected && !o.standard && sys::names_same_file(prepared, o.handle))
+    if (other != unit && o.connected && !o.standard && system().names_same_file(prepared, o.handle))
       fail_run(statement_number, unit, "File already opened in another unit");
   }
 
   sys::Handle handle = 0;
   sys::Error error;
   sys::Access access = sys::Access::read_write;
-  bool opened = sys::open_file(prepared, access, for_writing, handle, error);
+  bool opened = system().open_file(prepared, access, for_writing, handle, error);
   // A file that another program holds open without letting others write (a
   // data file shown in a spreadsheet) may still be read; one to be written is refused.
   if (!opened && (sys::kind_of(error) == sys::ErrorKind::permission ||
                   sys::kind_of(error) == sys::ErrorKind::read_only_file_system ||
                   (!for_writing && sys::kind_of(error) == sys::ErrorKind::in_use))) {
     access = sys::Access::read;
-    opened = sys::open_file(prepared, access, for_writing, handle, error);
+    opened = system().open_file(prepared, access, for_writing, handle, error);
     if (!opened && for_writing && sys::kind_of(error) == sys::ErrorKind::permission) {
       access = sys::Access::write;
-      opened = sys::open_file(prepared, access, for_writing, handle, error);
+      opened = system().open_file(prepared, access, for_writing, handle, error);
     }
   }
   if (!opened) {
@@ -157,9 +163,9 @@ void open_unit(int unit, std::string_view name, int statement_number, bool for_w
   e.handle = handle;
   e.access = access;
   e.name = std::string(name);
-  e.block_mode = sys::is_regular_file(handle);
-  e.at_end = sys::is_empty_file(handle);
-  if (access != sys::Access::write) e.input = std::make_unique<HandleSource>(handle);
+  e.block_mode = system().is_regular_file(handle);
+  e.at_end = system().is_empty_file(handle);
+  if (access != sys::Access::write) e.input = std::make_unique<HandleSource>(system(), handle);
 }
 
 // Standard input or output: never closed, buffered like a file when it is a regular file.
@@ -171,9 +177,9 @@ void connect_standard(int unit, std::string_view name, sys::Handle handle, sys::
   e.handle = handle;
   e.access = access;
   if (access == sys::Access::read) {
-    e.input = std::make_unique<HandleSource>(handle);
+    e.input = std::make_unique<HandleSource>(system(), handle);
   } else {
-    e.block_mode = sys::is_regular_file(handle);
+    e.block_mode = system().is_regular_file(handle);
   }
 }
 
@@ -186,10 +192,12 @@ HandleSource& console_source() { return *units[console_in].input; }
 
 }  // namespace
 
-void start_units(std::string_view program_source_name) {
+void start_units(sys::System& system, std::string_view program_source_name) {
+  run_system = &system;
+  for (Entry& e : units) e = Entry{};
   source_name = program_source_name;
-  connect_standard(console_in, "stdin", sys::standard_input(), sys::Access::read);
-  connect_standard(console_out, "stdout", sys::standard_output(), sys::Access::write);
+  connect_standard(console_in, "stdin", system.standard_input(), sys::Access::read);
+  connect_standard(console_out, "stdout", system.standard_output(), sys::Access::write);
 }
 
 void open_existing(int unit, std::string_view name, int statement_number) {
@@ -247,7 +255,7 @@ void append_to_block(Entry& e, std::string_view bytes) {
 
   if (!e.at_end) {
     // The first hand-over cuts away whatever the file held before.
-    if (!flush_block(e, error) || !sys::cut_file(e.handle, e.written, error))
+    if (!flush_block(e, error) || !system().cut_file(e.handle, e.written, error))
       fail_run(statement_number, unit, sys::describe(error));
     e.at_end = true;
   }
@@ -337,7 +345,7 @@ void end_run(int status) {
     }
     e = Entry{};
   }
-  sys::exit_process(status);
+  system().exit_process(status);
 }
 
 }  // namespace sd

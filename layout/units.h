@@ -9,14 +9,17 @@
 
 #include "platform/byte_source.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 
 namespace sd {
 
 enum Unit : int { data_unit = 1, report_unit = 2, console_in = 5, console_out = 6 };
 
-// Connects console_in and console_out to the standard streams. Failure
-// reports name the statement they stopped at and `program_source_name`.
-void start_units(std::string_view program_source_name);
+// Starts a run's units afresh over `system`, which every unit then asks for
+// its bytes and which ends the run, and connects console_in and console_out
+// to its standard streams. Failure reports name the statement they stopped at
+// and `program_source_name`.
+void start_units(sys::System& system, std::string_view program_source_name);
 
 // Connect a file unit to the file named by `name` (trailing blanks dropped);
 // on failure the run ends with the failure report.

@@ -10,20 +10,24 @@
 
 #include "platform/byte_source.h"
 #include "platform/platform.h"
+#include "platform/system.h"
 
 namespace sd {
 
 class HandleSource final : public ByteSource {
  public:
   static constexpr std::size_t kChunk = 16384;
-  explicit HandleSource(sys::Handle handle) : handle_(handle) {}
+  HandleSource(sys::System& system, sys::Handle handle) : system_(system), handle_(handle) {}
   sys::Error error() const { return error_; }
 
  protected:
   bool refill() override {
+    // A refused read ends the input for good: bytes that a later read might
+    // give would be joined to the ones before the gap as if none were lost.
+    if (refused()) return false;
     // Left uninitialised: only the bytes read into it are ever touched.
     if (chunk_ == nullptr) chunk_ = std::make_unique_for_overwrite<char[]>(kChunk);
-    long n = sys::read_bytes(handle_, chunk_.get(), kChunk, error_);
+    long n = system_.read_bytes(handle_, chunk_.get(), kChunk, error_);
     set_refused(n < 0);
     if (n <= 0) return false;
     set_window(chunk_.get(), chunk_.get() + n);
@@ -31,6 +35,7 @@ class HandleSource final : public ByteSource {
   }
 
  private:
+  sys::System& system_;
   sys::Handle handle_;
   std::unique_ptr<char[]> chunk_;
   sys::Error error_;

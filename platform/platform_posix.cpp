@@ -21,6 +21,7 @@
 #include "encoding/cp932_names.h"
 #include "platform/platform.h"
 #include "platform/platform_errno.h"
+#include "platform/posix_system.h"
 #include "encoding/utf8_text.h"
 
 namespace sd::sys {
@@ -28,12 +29,6 @@ namespace sd::sys {
 namespace {
 
 int fd(Handle handle) { return static_cast<int>(handle); }
-
-// How a name that has two spellings is given to the system: decided by the
-// lookup of an existing file and followed by the files created after it, so
-// the report lies beside its data file in the same spelling.
-enum class Spelling { utf8, as_typed };
-Spelling found_spelling = Spelling::utf8;
 
 // Whether `text` converts as a whole from one encoding to another; the result
 // is appended to `out` when given. Short texts only (names).
@@ -94,8 +89,8 @@ std::string utf8_spelling(const std::string& name) {
 
 // The name the system is given for a file that an open creates (or for
 // comparing a name with an open file): the spelling of the last file found.
-std::string spelling_for_creating(const std::string& name) {
-  if (found_spelling == Spelling::as_typed) return name;
+std::string spelling_for_creating(const std::string& name, bool found_as_typed) {
+  if (found_as_typed) return name;
   std::string spelled = utf8_spelling(name);
   return spelled.empty() ? name : spelled;
 }
@@ -144,7 +139,7 @@ std::string describe(Error error) { return errno_description(error.code); }
 
 Error name_too_long() { return Error{ENAMETOOLONG}; }
 
-void prepare_process() {
+void PosixSystem::prepare_process() {
   // A standard stream that is not open keeps its number: a file opened later
   // would take it, and a failure report meant for standard error would be
   // written into the data file. /dev/null holds the place, opened the wrong
@@ -159,27 +154,27 @@ void prepare_process() {
   std::feholdexcept(&saved);  // clears the flags and masks every exception
 }
 
-Handle standard_input() { return STDIN_FILENO; }
-Handle standard_output() { return STDOUT_FILENO; }
-Handle standard_error() { return STDERR_FILENO; }
+Handle PosixSystem::standard_input() { return STDIN_FILENO; }
+Handle PosixSystem::standard_output() { return STDOUT_FILENO; }
+Handle PosixSystem::standard_error() { return STDERR_FILENO; }
 
-bool open_file(const std::string& name, Access access, bool create, Handle& out, Error& error) {
+bool PosixSystem::open_file(const std::string& name, Access access, bool create, Handle& out, Error& error) {
   // No file name holds a NUL byte; the system would read the name only up to it.
   if (name.find('\0') != std::string::npos) {
     error.code = ENOENT;
     return false;
   }
-  if (create) return open_spelled(spelling_for_creating(name), access, create, out, error);
+  if (create) return open_spelled(spelling_for_creating(name, found_as_typed_), access, create, out, error);
   std::string spelled = utf8_spelling(name);
   if (spelled.empty()) return open_spelled(name, access, create, out, error);
   // Only a name that no file of the UTF-8 spelling answers is tried as typed.
   if (open_spelled(spelled, access, create, out, error)) {
-    found_spelling = Spelling::utf8;
+    found_as_typed_ = false;
     return true;
   }
   if (error.code != ENOENT) return false;
   if (!open_spelled(name, access, create, out, error)) return false;
-  found_spelling = Spelling::as_typed;
+  found_as_typed_ = true;
   return true;
 }
 
@@ -199,7 +194,7 @@ std::string shown_name(const SystemName& name) {
 
 std::string unicode_name(const SystemName& name) { return valid_utf8(name.spelled); }
 
-bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
+bool PosixSystem::open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
   if (name.spelled.find('\0') != std::string::npos) {
     error.code = ENOENT;
     return false;
@@ -207,33 +202,33 @@ bool open_system_name(const SystemName& name, Access access, bool create, Handle
   return open_spelled(name.spelled, access, create, out, error);
 }
 
-bool names_same_system_file(const SystemName& name, Handle handle) {
+bool PosixSystem::names_same_system_file(const SystemName& name, Handle handle) {
   struct stat by_name, by_handle;
   if (name.spelled.find('\0') != std::string::npos) return false;
   return ::stat(name.spelled.c_str(), &by_name) == 0 && ::fstat(fd(handle), &by_handle) == 0 &&
          by_name.st_dev == by_handle.st_dev && by_name.st_ino == by_handle.st_ino;
 }
 
-bool is_regular_file(Handle handle) {
+bool PosixSystem::is_regular_file(Handle handle) {
   struct stat st;
   return ::fstat(fd(handle), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool is_empty_file(Handle handle) {
+bool PosixSystem::is_empty_file(Handle handle) {
   struct stat st;
   return ::fstat(fd(handle), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
 }
 
-bool names_same_file(const std::string& name, Handle handle) {
+bool PosixSystem::names_same_file(const std::string& name, Handle handle) {
   if (name.find('\0') != std::string::npos) return false;
   // The program asks before it creates a file: the name in the spelling it will create.
-  std::string system_name = spelling_for_creating(name);
+  std::string system_name = spelling_for_creating(name, found_as_typed_);
   struct stat by_name, by_handle;
   return ::stat(system_name.c_str(), &by_name) == 0 && ::fstat(fd(handle), &by_handle) == 0 &&
          by_name.st_dev == by_handle.st_dev && by_name.st_ino == by_handle.st_ino;
 }
 
-long read_bytes(Handle handle, char* data, std::size_t size, Error& error) {
+long PosixSystem::read_bytes(Handle handle, char* data, std::size_t size, Error& error) {
   for (;;) {
     ssize_t n = ::read(fd(handle), data, size);
     if (n >= 0) return static_cast<long>(n);
@@ -244,7 +239,7 @@ long read_bytes(Handle handle, char* data, std::size_t size, Error& error) {
   }
 }
 
-bool write_all(Handle handle, const char* data, std::size_t size, Error& error) {
+bool PosixSystem::write_all(Handle handle, const char* data, std::size_t size, Error& error) {
   while (size > 0) {
     ssize_t n = ::write(fd(handle), data, size);
     if (n < 0) {
@@ -262,7 +257,7 @@ bool write_all(Handle handle, const char* data, std::size_t size, Error& error) 
   return true;
 }
 
-bool cut_file(Handle handle, std::uint64_t size, Error& error) {
+bool PosixSystem::cut_file(Handle handle, std::uint64_t size, Error& error) {
   int result;
   do {
     result = ::ftruncate(fd(handle), static_cast<off_t>(size));
@@ -274,7 +269,19 @@ bool cut_file(Handle handle, std::uint64_t size, Error& error) {
   return true;
 }
 
-bool close_file(Handle handle, Error& error) {
+bool PosixSystem::sync_file(Handle handle, Error& error) {
+  int result;
+  do {
+    result = ::fsync(fd(handle));
+  } while (result < 0 && errno == EINTR);
+  if (result < 0) {
+    error.code = errno;
+    return false;
+  }
+  return true;
+}
+
+bool PosixSystem::close_file(Handle handle, Error& error) {
   // POSIX leaves the descriptor closed even when close reports EINTR: never retry.
   if (::close(fd(handle)) < 0 && errno != EINTR) {
     error.code = errno;
@@ -283,9 +290,9 @@ bool close_file(Handle handle, Error& error) {
   return true;
 }
 
-[[noreturn]] void exit_process(int status) { std::_Exit(status); }
+void PosixSystem::end_process(int status) { std::_Exit(status); }
 
-bool create_new_file(const std::string& name, Handle& out, Error& error) {
+bool PosixSystem::create_new_file(const std::string& name, Handle& out, Error& error) {
   if (name.find('\0') != std::string::npos) {
     error.code = ENOENT;
     return false;
@@ -305,7 +312,7 @@ bool create_new_file(const std::string& name, Handle& out, Error& error) {
 
 bool is_name_taken(Error error) { return error.code == EEXIST; }
 
-bool rename_file(const std::string& from, const std::string& to, Error& error) {
+bool PosixSystem::rename_file(const std::string& from, const std::string& to, Error& error) {
   if (from.find('\0') != std::string::npos || to.find('\0') != std::string::npos) {
     error.code = ENOENT;
     return false;
@@ -317,7 +324,7 @@ bool rename_file(const std::string& from, const std::string& to, Error& error) {
   return true;
 }
 
-bool remove_file(const std::string& name, Error& error) {
+bool PosixSystem::remove_file(const std::string& name, Error& error) {
   if (name.find('\0') != std::string::npos) {
     error.code = ENOENT;
     return false;
@@ -329,16 +336,16 @@ bool remove_file(const std::string& name, Error& error) {
   return true;
 }
 
-void remove_name_now(const char* name) { ::unlink(name); }
+void PosixSystem::remove_name_now(const char* name) { ::unlink(name); }
 
-bool file_identity(const std::string& name, FileIdentity& out) {
+bool PosixSystem::file_identity(const std::string& name, FileIdentity& out) {
   struct stat st;
   if (name.find('\0') != std::string::npos || ::stat(name.c_str(), &st) != 0) return false;
   out = FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
   return true;
 }
 
-NameFacts name_facts(const std::string& name) {
+NameFacts PosixSystem::name_facts(const std::string& name) {
   NameFacts facts;
   facts.place = facts.target = name;
   if (name.find('\0') != std::string::npos) return facts;
@@ -366,7 +373,7 @@ NameFacts name_facts(const std::string& name) {
   return facts;
 }
 
-bool take_over_permissions(const std::string& target, Handle replacement, Error& error) {
+bool PosixSystem::take_over_permissions(const std::string& target, Handle replacement, Error& error) {
   struct stat st;
   if (target.find('\0') != std::string::npos || ::stat(target.c_str(), &st) != 0) return true;
   // Opened as the dialogue opens a file it writes, without waiting and without
@@ -384,7 +391,7 @@ bool take_over_permissions(const std::string& target, Handle replacement, Error&
   return true;
 }
 
-bool keep_as(const std::string& name, const std::string& copy, Error& error) {
+bool PosixSystem::keep_as(const std::string& name, const std::string& copy, Error& error) {
   if (name.find('\0') != std::string::npos || copy.find('\0') != std::string::npos) {
     error.code = ENOENT;
     return false;
@@ -396,9 +403,9 @@ bool keep_as(const std::string& name, const std::string& copy, Error& error) {
   return true;
 }
 
-unsigned long process_number() { return static_cast<unsigned long>(::getpid()); }
+unsigned long PosixSystem::process_number() { return static_cast<unsigned long>(::getpid()); }
 
-bool console_wants_utf8() {
+bool PosixSystem::console_wants_utf8() {
   // The user's character set, asked for and then put back: nothing else in
   // the program depends on the locale.
   const char* current = std::setlocale(LC_CTYPE, nullptr);
@@ -410,7 +417,7 @@ bool console_wants_utf8() {
   return utf8;
 }
 
-bool write_console_text(Handle handle, std::string_view cp932, Error& error) {
+bool PosixSystem::write_console_text(Handle handle, std::string_view cp932, Error& error) {
   // Asked once: loading the locale costs more than a line of output.
   static const bool utf8 = console_wants_utf8();
   if (!utf8 || is_ascii(cp932)) return write_all(handle, cp932.data(), cp932.size(), error);
@@ -431,10 +438,12 @@ std::size_t own_name_start(const SystemName& name) {
 
 namespace {
 
-void (*interruption_cleanup)() = nullptr;
+// What a signal handler reaches: nothing else is at hand there.
+void (*interruption_cleanup)(System&) = nullptr;
+System* interrupted_system = nullptr;
 
 void interrupted(int signal_number) {
-  if (interruption_cleanup != nullptr) interruption_cleanup();
+  if (interruption_cleanup != nullptr) interruption_cleanup(*interrupted_system);
   // Ended by the same signal, as the shell that started the run expects.
   ::signal(signal_number, SIG_DFL);
   ::raise(signal_number);
@@ -442,7 +451,8 @@ void interrupted(int signal_number) {
 
 }  // namespace
 
-void on_interruption(void (*cleanup)()) {
+void PosixSystem::on_interruption(void (*cleanup)(System& system)) {
+  interrupted_system = this;
   interruption_cleanup = cleanup;
   struct sigaction action {};
   action.sa_handler = interrupted;
@@ -456,6 +466,6 @@ void on_interruption(void (*cleanup)()) {
   }
 }
 
-void keep_window_open() {}
+void PosixSystem::keep_window_open() {}
 
 }  // namespace sd::sys

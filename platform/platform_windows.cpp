@@ -24,6 +24,7 @@
 #include "platform/platform.h"
 #include "encoding/utf8_text.h"
 #include "platform/windows_names.h"
+#include "platform/windows_system.h"
 
 namespace sd::sys {
 
@@ -178,7 +179,7 @@ bool open_wide(const std::wstring& name, Access access, bool create, Handle& out
   return true;
 }
 
-bool same_file(const std::wstring& name, Handle handle) {
+bool same_wide_file(const std::wstring& name, Handle handle) {
   if (name.empty()) return false;
   // Opened for no access at all, only to ask for its identity.
   HANDLE by_name = CreateFileW(for_system(name).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -341,7 +342,7 @@ std::string describe(Error error) {
 
 Error name_too_long() { return Error{ERROR_FILENAME_EXCED_RANGE}; }
 
-void prepare_process() {
+void WindowsSystem::prepare_process() {
   // No message boxes from the system (an empty drive, a missing disk): a
   // failing open is reported by the program.
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -367,11 +368,11 @@ void prepare_process() {
   std::feholdexcept(&saved);  // clears the flags and masks every exception
 }
 
-Handle standard_input() { return ours(GetStdHandle(STD_INPUT_HANDLE)); }
-Handle standard_output() { return ours(GetStdHandle(STD_OUTPUT_HANDLE)); }
-Handle standard_error() { return ours(GetStdHandle(STD_ERROR_HANDLE)); }
+Handle WindowsSystem::standard_input() { return ours(GetStdHandle(STD_INPUT_HANDLE)); }
+Handle WindowsSystem::standard_output() { return ours(GetStdHandle(STD_OUTPUT_HANDLE)); }
+Handle WindowsSystem::standard_error() { return ours(GetStdHandle(STD_ERROR_HANDLE)); }
 
-bool open_file(const std::string& name, Access access, bool create, Handle& out, Error& error) {
+bool WindowsSystem::open_file(const std::string& name, Access access, bool create, Handle& out, Error& error) {
   if (impossible_name(name, error)) return false;
   return open_wide(system_name(name), access, create, out, error);
 }
@@ -453,7 +454,7 @@ std::string shown_name(const SystemName& name) { return narrowed(widened(name.sp
 
 std::string unicode_name(const SystemName& name) { return valid_utf8(name.spelled); }
 
-bool open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
+bool WindowsSystem::open_system_name(const SystemName& name, Access access, bool create, Handle& out, Error& error) {
   if (name.spelled.find('\0') != std::string::npos) {
     error.code = ERROR_FILE_NOT_FOUND;
     return false;
@@ -471,23 +472,23 @@ bool open_system_name(const SystemName& name, Access access, bool create, Handle
   return open_wide(wide, access, create, out, error);
 }
 
-bool names_same_system_file(const SystemName& name, Handle handle) {
-  return name.spelled.find('\0') == std::string::npos && same_file(widened(name.spelled, CP_UTF8, 0), handle);
+bool WindowsSystem::names_same_system_file(const SystemName& name, Handle handle) {
+  return name.spelled.find('\0') == std::string::npos && same_wide_file(widened(name.spelled, CP_UTF8, 0), handle);
 }
 
-bool is_regular_file(Handle handle) { return GetFileType(win(handle)) == FILE_TYPE_DISK; }
+bool WindowsSystem::is_regular_file(Handle handle) { return GetFileType(win(handle)) == FILE_TYPE_DISK; }
 
-bool is_empty_file(Handle handle) {
+bool WindowsSystem::is_empty_file(Handle handle) {
   LARGE_INTEGER size;
   return is_regular_file(handle) && GetFileSizeEx(win(handle), &size) != 0 && size.QuadPart == 0;
 }
 
-bool names_same_file(const std::string& name, Handle handle) {
+bool WindowsSystem::names_same_file(const std::string& name, Handle handle) {
   Error ignored;
-  return !impossible_name(name, ignored) && same_file(system_name(name), handle);
+  return !impossible_name(name, ignored) && same_wide_file(system_name(name), handle);
 }
 
-long read_bytes(Handle handle, char* data, std::size_t size, Error& error) {
+long WindowsSystem::read_bytes(Handle handle, char* data, std::size_t size, Error& error) {
   if (is_placeholder(win(handle))) {
     error.code = ERROR_INVALID_HANDLE;
     return -1;
@@ -503,7 +504,7 @@ long read_bytes(Handle handle, char* data, std::size_t size, Error& error) {
   return -1;
 }
 
-bool write_all(Handle handle, const char* data, std::size_t size, Error& error) {
+bool WindowsSystem::write_all(Handle handle, const char* data, std::size_t size, Error& error) {
   if (is_placeholder(win(handle))) {
     error.code = ERROR_INVALID_HANDLE;
     return false;
@@ -526,7 +527,7 @@ bool write_all(Handle handle, const char* data, std::size_t size, Error& error) 
   return true;
 }
 
-bool cut_file(Handle handle, std::uint64_t size, Error& error) {
+bool WindowsSystem::cut_file(Handle handle, std::uint64_t size, Error& error) {
   // The end of a file is wherever its pointer stands when it is set; the
   // pointer goes back where it was.
   LARGE_INTEGER zero{}, here{}, at{};
@@ -540,7 +541,15 @@ bool cut_file(Handle handle, std::uint64_t size, Error& error) {
   return true;
 }
 
-bool close_file(Handle handle, Error& error) {
+bool WindowsSystem::sync_file(Handle handle, Error& error) {
+  if (!FlushFileBuffers(win(handle))) {
+    error = last_error();
+    return false;
+  }
+  return true;
+}
+
+bool WindowsSystem::close_file(Handle handle, Error& error) {
   if (!CloseHandle(win(handle))) {
     error = last_error();
     return false;
@@ -550,7 +559,9 @@ bool close_file(Handle handle, Error& error) {
 
 namespace {
 
-void (*interruption_cleanup)() = nullptr;
+// What the event's thread reaches: nothing else is at hand there.
+void (*interruption_cleanup)(System&) = nullptr;
+System* interrupted_system = nullptr;
 
 // Runs on a thread of its own that the system starts for the event, while
 // the program's thread goes on: the first event cleans up and ends the
@@ -567,18 +578,19 @@ BOOL WINAPI on_console_event(DWORD event) {
   if (InterlockedExchange(&interrupted, 1) != 0) {
     Sleep(INFINITE);
   }
-  if (interruption_cleanup != nullptr) interruption_cleanup();
+  if (interruption_cleanup != nullptr) interruption_cleanup(*interrupted_system);
   ExitProcess(kInterruptedStatus);
 }
 
 }  // namespace
 
-void on_interruption(void (*cleanup)()) {
+void WindowsSystem::on_interruption(void (*cleanup)(System& system)) {
+  interrupted_system = this;
   interruption_cleanup = cleanup;
   SetConsoleCtrlHandler(on_console_event, TRUE);
 }
 
-void keep_window_open() {
+void WindowsSystem::keep_window_open() {
   // A console window of the program's own (it was started from Explorer, or
   // files were dropped onto its icon) would close with the program, taking its
   // last lines: the window stays until Return is pressed. Not for a console
@@ -597,7 +609,7 @@ void keep_window_open() {
   }
 }
 
-[[noreturn]] void exit_process(int status) {
+void WindowsSystem::end_process(int status) {
   // A run that fails keeps its failure report readable.
   if (status != 0) keep_window_open();
   ExitProcess(static_cast<UINT>(status));
@@ -623,7 +635,7 @@ std::wstring spelled_wide(const std::string& name, Error& error) {
   return for_system(wide);
 }
 
-bool create_new_file(const std::string& name, Handle& out, Error& error) {
+bool WindowsSystem::create_new_file(const std::string& name, Handle& out, Error& error) {
   const std::wstring wide = spelled_wide(name, error);
   if (wide.empty()) return false;
   HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -667,7 +679,7 @@ DWORD rename_refusal(DWORD code, const std::wstring& from, const std::wstring& t
 
 }  // namespace
 
-bool rename_file(const std::string& from, const std::string& to, Error& error) {
+bool WindowsSystem::rename_file(const std::string& from, const std::string& to, Error& error) {
   const std::wstring wide_from = spelled_wide(from, error);
   if (wide_from.empty()) return false;
   const std::wstring wide_to = spelled_wide(to, error);
@@ -683,7 +695,7 @@ bool rename_file(const std::string& from, const std::string& to, Error& error) {
   }
 }
 
-bool remove_file(const std::string& name, Error& error) {
+bool WindowsSystem::remove_file(const std::string& name, Error& error) {
   const std::wstring wide = spelled_wide(name, error);
   if (wide.empty()) return false;
   if (!DeleteFileW(wide.c_str())) {
@@ -693,12 +705,12 @@ bool remove_file(const std::string& name, Error& error) {
   return true;
 }
 
-void remove_name_now(const char* name) {
+void WindowsSystem::remove_name_now(const char* name) {
   Error ignored;
   remove_file(name, ignored);
 }
 
-bool file_identity(const std::string& name, FileIdentity& out) {
+bool WindowsSystem::file_identity(const std::string& name, FileIdentity& out) {
   Error ignored;
   const std::wstring wide = spelled_wide(name, ignored);
   if (wide.empty()) return false;
@@ -714,7 +726,7 @@ bool file_identity(const std::string& name, FileIdentity& out) {
   return true;
 }
 
-NameFacts name_facts(const std::string& name) {
+NameFacts WindowsSystem::name_facts(const std::string& name) {
   NameFacts facts;
   facts.place = facts.target = name;
   Error ignored;
@@ -745,7 +757,7 @@ NameFacts name_facts(const std::string& name) {
   return facts;
 }
 
-bool take_over_permissions(const std::string& target, Handle, Error& error) {
+bool WindowsSystem::take_over_permissions(const std::string& target, Handle, Error& error) {
   const std::wstring wide = spelled_wide(target, error);
   if (wide.empty()) return false;
   const DWORD attributes = GetFileAttributesW(wide.c_str());
@@ -756,7 +768,7 @@ bool take_over_permissions(const std::string& target, Handle, Error& error) {
   return true;
 }
 
-bool keep_as(const std::string& name, const std::string& copy, Error& error) {
+bool WindowsSystem::keep_as(const std::string& name, const std::string& copy, Error& error) {
   const std::wstring wide_name = spelled_wide(name, error);
   const std::wstring wide_copy = spelled_wide(copy, error);
   if (wide_name.empty() || wide_copy.empty()) return false;
@@ -767,11 +779,11 @@ bool keep_as(const std::string& name, const std::string& copy, Error& error) {
   return true;
 }
 
-unsigned long process_number() { return GetCurrentProcessId(); }
+unsigned long WindowsSystem::process_number() { return GetCurrentProcessId(); }
 
-bool console_wants_utf8() { return GetConsoleOutputCP() == CP_UTF8; }
+bool WindowsSystem::console_wants_utf8() { return GetConsoleOutputCP() == CP_UTF8; }
 
-bool write_console_text(Handle handle, std::string_view cp932, Error& error) {
+bool WindowsSystem::write_console_text(Handle handle, std::string_view cp932, Error& error) {
   return write_all(handle, cp932.data(), cp932.size(), error);
 }
 

@@ -52,24 +52,25 @@ void forget_live(const std::string& name) {
   }
 }
 
-void remove_now(const std::string& name) {
+void remove_now(sys::System& system, const std::string& name) {
   sys::Error ignored;
-  sys::remove_file(name, ignored);
+  system.remove_file(name, ignored);
   forget_live(name);
 }
 
 // "<folder>.sd-<process>-<n>.tmp": hidden, and a few bytes whatever the target's own name.
-std::string temporary_name(const std::string& target, unsigned n) {
+std::string temporary_name(sys::System& system, const std::string& target, unsigned n) {
   const std::size_t start = sys::own_name_start(sys::SystemName{target});
-  return target.substr(0, start) + ".sd-" + std::to_string(sys::process_number()) + "-" + std::to_string(n) + ".tmp";
+  return target.substr(0, start) + ".sd-" + std::to_string(system.process_number()) + "-" + std::to_string(n) + ".tmp";
 }
 
-bool create_temporary(const std::string& target, std::string& name, sys::Handle& handle, sys::Error& error) {
+bool create_temporary(sys::System& system, const std::string& target, std::string& name, sys::Handle& handle,
+                      sys::Error& error) {
   for (unsigned n = 0; n < kNamesToTry; ++n) {
     // Noted before it exists, so that an interruption never finds it unnoted.
-    std::string candidate = temporary_name(target, n);
+    std::string candidate = temporary_name(system, target, n);
     const std::size_t slot = note_live(candidate);
-    if (sys::create_new_file(candidate, handle, error)) {
+    if (system.create_new_file(candidate, handle, error)) {
       name = std::move(candidate);
       return true;
     }
@@ -80,12 +81,12 @@ bool create_temporary(const std::string& target, std::string& name, sys::Handle&
 }
 
 // Gives the existing `target` a second, temporary name; empty when it cannot.
-void keep_older_file(const std::string& target, std::string& kept) {
+void keep_older_file(sys::System& system, const std::string& target, std::string& kept) {
   for (unsigned n = 0; n < kNamesToTry; ++n) {
-    std::string candidate = temporary_name(target, kNamesToTry + n);
+    std::string candidate = temporary_name(system, target, kNamesToTry + n);
     sys::Error error;
     const std::size_t slot = note_live(candidate);
-    if (sys::keep_as(target, candidate, error)) {
+    if (system.keep_as(target, candidate, error)) {
       kept = std::move(candidate);
       return;
     }
@@ -94,16 +95,28 @@ void keep_older_file(const std::string& target, std::string& kept) {
   }
 }
 
+// Puts the file's bytes on the disk and closes it: the rename that follows
+// must never give the target's name to a file whose bytes a power cut could
+// still take. The handle is closed whatever the outcome.
+bool close_complete(sys::System& system, ReplacementFile& file, sys::Error& error) {
+  const bool synced = system.sync_file(file.handle, error);
+  sys::Error close_error;
+  const bool closed = system.close_file(file.handle, close_error);
+  file.handle = -1;
+  if (synced && !closed) error = close_error;
+  return synced && closed;
+}
+
 }  // namespace
 
-bool begin_replacement(const std::string& target, ReplacementFile& file, sys::Error& error) {
+bool begin_replacement(sys::System& system, const std::string& target, ReplacementFile& file, sys::Error& error) {
   std::string temporary;
   sys::Handle handle = -1;
-  if (!create_temporary(target, temporary, handle, error)) return false;
-  if (!sys::take_over_permissions(target, handle, error)) {
+  if (!create_temporary(system, target, temporary, handle, error)) return false;
+  if (!system.take_over_permissions(target, handle, error)) {
     sys::Error ignored;
-    sys::close_file(handle, ignored);
-    remove_now(temporary);
+    system.close_file(handle, ignored);
+    remove_now(system, temporary);
     return false;
   }
   file.target = target;
@@ -112,23 +125,22 @@ bool begin_replacement(const std::string& target, ReplacementFile& file, sys::Er
   return true;
 }
 
-bool finish_replacement(ReplacementFile& file, sys::Error& error) {
-  const bool closed = sys::close_file(file.handle, error);
-  file.handle = -1;
-  if (closed && sys::rename_file(file.temporary, file.target, error)) {
+bool finish_replacement(sys::System& system, ReplacementFile& file, sys::Error& error) {
+  const bool complete = close_complete(system, file, error);
+  if (complete && system.rename_file(file.temporary, file.target, error)) {
     forget_live(file.temporary);
     return true;
   }
-  remove_now(file.temporary);
+  remove_now(system, file.temporary);
   return false;
 }
 
-bool finish_replacements(std::span<ReplacementFile> files, sys::Error& error, std::size_t& failed) {
+bool finish_replacements(sys::System& system, std::span<ReplacementFile> files, sys::Error& error,
+                         std::size_t& failed, std::string& kept_left) {
+  kept_left.clear();
   for (failed = 0; failed < files.size(); ++failed) {
-    const bool closed = sys::close_file(files[failed].handle, error);
-    files[failed].handle = -1;
-    if (!closed) {
-      for (ReplacementFile& file : files) abandon_replacement(file);
+    if (!close_complete(system, files[failed], error)) {
+      for (ReplacementFile& file : files) abandon_replacement(system, file);
       return false;
     }
   }
@@ -140,45 +152,57 @@ bool finish_replacements(std::span<ReplacementFile> files, sys::Error& error, st
   };
   std::vector<Older> older(files.size());
   for (std::size_t i = 0; i + 1 < files.size(); ++i) {
-    older[i].existed = sys::name_facts(files[i].target).kind != sys::FileKind::none;
-    if (older[i].existed) keep_older_file(files[i].target, older[i].kept);
+    older[i].existed = system.name_facts(files[i].target).kind != sys::FileKind::none;
+    if (older[i].existed) keep_older_file(system, files[i].target, older[i].kept);
   }
   for (failed = 0; failed < files.size(); ++failed) {
-    if (sys::rename_file(files[failed].temporary, files[failed].target, error)) {
+    if (system.rename_file(files[failed].temporary, files[failed].target, error)) {
       forget_live(files[failed].temporary);
       continue;
     }
-    for (std::size_t later = failed; later < files.size(); ++later) remove_now(files[later].temporary);
+    for (std::size_t later = failed; later < files.size(); ++later) remove_now(system, files[later].temporary);
     sys::Error ignored;
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (i >= failed) {
-        if (!older[i].kept.empty()) remove_now(older[i].kept);  // its target was never replaced
+        if (!older[i].kept.empty()) remove_now(system, older[i].kept);  // its target was never replaced
       } else if (!older[i].kept.empty()) {
         // Put back; were that refused, the older file stays under its second name, never removed.
-        sys::rename_file(older[i].kept, files[i].target, ignored);
+        system.rename_file(older[i].kept, files[i].target, ignored);
         forget_live(older[i].kept);
       } else if (!older[i].existed) {
-        sys::remove_file(files[i].target, ignored);  // there was none before
+        system.remove_file(files[i].target, ignored);  // there was none before
       }
     }
     return false;
   }
-  for (const Older& o : older)
-    if (!o.kept.empty()) remove_now(o.kept);
+  for (const Older& o : older) {
+    if (o.kept.empty()) continue;
+    sys::Error refused;
+    if (!system.remove_file(o.kept, refused) && kept_left.empty()) {
+      kept_left = o.kept;
+      error = refused;
+    }
+    forget_live(o.kept);
+  }
   return true;
 }
 
-void abandon_replacement(ReplacementFile& file) {
+void abandon_replacement(sys::System& system, ReplacementFile& file) {
   sys::Error ignored;
-  if (file.handle != -1) sys::close_file(file.handle, ignored);
+  if (file.handle != -1) system.close_file(file.handle, ignored);
   file.handle = -1;
-  remove_now(file.temporary);
+  remove_now(system, file.temporary);
 }
 
-void remove_temporary_files() {
+void watch_temporary_files(sys::System& system) {
+  for (LiveName& live : live_names) live.used.store(false);
+  system.on_interruption(remove_temporary_files);
+}
+
+void remove_temporary_files(sys::System& system) {
   for (LiveName& live : live_names) {
     if (!live.used.load()) continue;
-    sys::remove_name_now(live.name);
+    system.remove_name_now(live.name);
     live.used.store(false);
   }
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/system.h"
 
 namespace sd {
 
@@ -24,17 +25,25 @@ struct ReplacementFile {
 // writing; a name that is taken is passed over, never replaced. Refused when
 // the existing target may not be written; the new file takes the existing
 // target's permissions.
-bool begin_replacement(const std::string& target, ReplacementFile& file, sys::Error& error);
-// Closes the file and renames it over the target. On any failure the
-// temporary file is removed and the target is left as it was.
-bool finish_replacement(ReplacementFile& file, sys::Error& error);
+bool begin_replacement(sys::System& system, const std::string& target, ReplacementFile& file, sys::Error& error);
+// Puts the file's bytes on the disk, closes it and renames it over the
+// target. On any failure the temporary file is removed and the target is left
+// as it was.
+bool finish_replacement(sys::System& system, ReplacementFile& file, sys::Error& error);
 // Every file, or none: when one cannot take its target's place, the targets
 // already replaced are put back as they were. `failed` tells which failed.
-bool finish_replacements(std::span<ReplacementFile> files, sys::Error& error, std::size_t& failed);
+// Once every file is in place, the second names the older files were kept
+// under are removed; one the system refuses to remove is named in
+// `kept_left` (with the refusal in `error`), though every file was replaced.
+bool finish_replacements(sys::System& system, std::span<ReplacementFile> files, sys::Error& error,
+                         std::size_t& failed, std::string& kept_left);
 // Closes and removes the temporary file after a failed write.
-void abandon_replacement(ReplacementFile& file);
+void abandon_replacement(sys::System& system, ReplacementFile& file);
 
-// Removes every temporary file still open; safe in a signal handler.
-void remove_temporary_files();
+// Starts a run's list of temporary files afresh, and has `system` remove
+// every one still there when the run is interrupted.
+void watch_temporary_files(sys::System& system);
+// Removes every temporary file still there; safe in a signal handler.
+void remove_temporary_files(sys::System& system);
 
 }  // namespace sd

@@ -1,9 +1,9 @@
-// What every platform layer answers the same way, from its file identities.
-#include "platform/platform.h"
+// What every system answers the same way, from its file identities.
+#include "platform/system.h"
 
 namespace sd::sys {
 
-bool same_file(const std::string& a, const std::string& b) {
+bool System::same_file(const std::string& a, const std::string& b) {
   FileIdentity first, second;
   return file_identity(a, first) && file_identity(b, second) && first == second;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Regenerates encoding/cp932_table.inc from the characters the sources use.
 
-Every non-ASCII character in the C++ sources under driver/, dialogue/,
-records/, tables/, page/, stats/, textio/ and tests/ gets its code page 932 bytes (but for
+Every non-ASCII character in the C++ sources under the program's folders
+and tests/ gets its code page 932 bytes (but for
 tests/bridge/, whose texts try the display bridge's own converter with
 characters that several code points share). Run it
 after adding text with a new character; the build refuses a `_sj` literal
@@ -11,9 +11,9 @@ holding a character the table lacks.
 import pathlib
 
 root = pathlib.Path(__file__).resolve().parent.parent
-table = root / "textio" / "cp932_table.inc"
+table = root / "encoding" / "cp932_table.inc"
 chars = set()
-for folder in ("driver", "dialogue", "records", "tables", "page", "stats", "textio", "tests"):
+for folder in ("encoding", "stats", "platform", "input", "layout", "output", "dialogue", "app", "tests"):
     for path in (root / folder).rglob("*"):
         if path.suffix in (".cpp", ".h") and path != table and "bridge" not in path.parts:
             chars.update(c for c in path.read_text(encoding="utf-8") if ord(c) > 127)

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/posix_system.h"
 
 namespace sd {
 namespace {
@@ -15,7 +15,7 @@ bool wants_utf8_under(const char* locale) {
   const char* before = std::getenv("LC_ALL");
   const std::string saved = before != nullptr ? before : "";
   ::setenv("LC_ALL", locale, 1);
-  const bool utf8 = sys::console_wants_utf8();
+  const bool utf8 = sys::PosixSystem().console_wants_utf8();
   if (before != nullptr) {
     ::setenv("LC_ALL", saved.c_str(), 1);
   } else {

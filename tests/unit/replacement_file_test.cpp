@@ -1,13 +1,19 @@
-// Files that replace their target only when complete, on the real system.
+// Files that replace their target only when complete: on the real system,
+// and in memory with faults injected where the real system cannot be made to fail.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "platform/faulty_system.h"
+#include "platform/memory_system.h"
 #include "platform/platform.h"
+#include "platform/posix_system.h"
 #include "platform/replacement_file.h"
 
 namespace sd {
@@ -31,11 +37,12 @@ class ReplacementFileTest : public testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   std::size_t entries() const { return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_), {})); }
-  static void write(ReplacementFile& file, const std::string& bytes) {
+  void write(ReplacementFile& file, const std::string& bytes) {
     sys::Error error;
-    ASSERT_TRUE(sys::write_all(file.handle, bytes.data(), bytes.size(), error));
+    ASSERT_TRUE(system_.write_all(file.handle, bytes.data(), bytes.size(), error));
   }
 
+  sys::PosixSystem system_;
   fs::path dir_;
 };
 
@@ -44,26 +51,26 @@ TEST_F(ReplacementFileTest, CompleteFileReplacesTheOlderOne) {
   put(target, "older report");
   ReplacementFile file;
   sys::Error error;
-  ASSERT_TRUE(begin_replacement(target, file, error));
-  EXPECT_EQ(file.temporary, path(".sd-" + std::to_string(sys::process_number()) + "-0.tmp"));
+  ASSERT_TRUE(begin_replacement(system_, target, file, error));
+  EXPECT_EQ(file.temporary, path(".sd-" + std::to_string(system_.process_number()) + "-0.tmp"));
   write(file, "new\r\n");
   EXPECT_EQ(get(target), "older report");  // unchanged until the end
-  ASSERT_TRUE(finish_replacement(file, error));
+  ASSERT_TRUE(finish_replacement(system_, file, error));
   EXPECT_EQ(get(target), "new\r\n");
   EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(ReplacementFileTest, TakenTemporaryNamesArePassedOver) {
   const std::string target = path("x.tbl.txt");
-  const std::string stem = path(".sd-" + std::to_string(sys::process_number()) + "-");
+  const std::string stem = path(".sd-" + std::to_string(system_.process_number()) + "-");
   put(stem + "0.tmp", "someone else's");
   fs::create_directory(stem + "1.tmp");
   ReplacementFile file;
   sys::Error error;
-  ASSERT_TRUE(begin_replacement(target, file, error));
+  ASSERT_TRUE(begin_replacement(system_, target, file, error));
   EXPECT_EQ(file.temporary, stem + "2.tmp");
   write(file, "mine");
-  ASSERT_TRUE(finish_replacement(file, error));
+  ASSERT_TRUE(finish_replacement(system_, file, error));
   EXPECT_EQ(get(stem + "0.tmp"), "someone else's");
   EXPECT_EQ(get(target), "mine");
 }
@@ -73,9 +80,9 @@ TEST_F(ReplacementFileTest, AbandonedFileLeavesTheOlderOneAsItWas) {
   put(target, "older");
   ReplacementFile file;
   sys::Error error;
-  ASSERT_TRUE(begin_replacement(target, file, error));
+  ASSERT_TRUE(begin_replacement(system_, target, file, error));
   write(file, "half a rep");
-  abandon_replacement(file);
+  abandon_replacement(system_, file);
   EXPECT_EQ(get(target), "older");
   EXPECT_EQ(entries(), 1u);
 }
@@ -84,12 +91,12 @@ TEST_F(ReplacementFileTest, RefusedRenameRemovesTheTemporaryFile) {
   const std::string target = path("z.tbl.txt");
   ReplacementFile file;
   sys::Error error;
-  ASSERT_TRUE(begin_replacement(target, file, error));
+  ASSERT_TRUE(begin_replacement(system_, target, file, error));
   write(file, "report");
   // A folder takes the name while the file is written.
   fs::create_directory(target);
   put(path("z.tbl.txt/inside"), "keeps the folder from being replaced");
-  EXPECT_FALSE(finish_replacement(file, error));
+  EXPECT_FALSE(finish_replacement(system_, file, error));
   EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::is_directory);
   EXPECT_TRUE(fs::is_directory(target));
   EXPECT_EQ(entries(), 1u);
@@ -99,7 +106,7 @@ TEST_F(ReplacementFileTest, AFolderOrAReadOnlyTargetIsNotBegun) {
   fs::create_directory(path("folder.tbl.txt"));
   ReplacementFile file;
   sys::Error error;
-  EXPECT_FALSE(begin_replacement(path("folder.tbl.txt"), file, error));
+  EXPECT_FALSE(begin_replacement(system_, path("folder.tbl.txt"), file, error));
   EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::is_directory);
   EXPECT_EQ(entries(), 1u);
 }
@@ -110,9 +117,9 @@ TEST_F(ReplacementFileTest, TheNewFileTakesTheOlderOnesPermissions) {
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ReplacementFile file;
   sys::Error error;
-  ASSERT_TRUE(begin_replacement(target, file, error));
+  ASSERT_TRUE(begin_replacement(system_, target, file, error));
   write(file, "new");
-  ASSERT_TRUE(finish_replacement(file, error));
+  ASSERT_TRUE(finish_replacement(system_, file, error));
   EXPECT_EQ(fs::status(target).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
@@ -120,9 +127,9 @@ TEST_F(ReplacementFileTest, TheLongestNameTheSystemTakesCanBeWritten) {
   const std::string target = path(std::string(255, 'n'));
   ReplacementFile file;
   sys::Error error;
-  ASSERT_TRUE(begin_replacement(target, file, error));
+  ASSERT_TRUE(begin_replacement(system_, target, file, error));
   write(file, "new");
-  ASSERT_TRUE(finish_replacement(file, error));
+  ASSERT_TRUE(finish_replacement(system_, file, error));
   EXPECT_EQ(get(target), "new");
 }
 
@@ -143,8 +150,8 @@ TEST_F(ReplacementFileTest, BothFilesOrNeither) {
     if (c.first_existed) put(first, "older report");
     ReplacementFile files[2];
     sys::Error error;
-    ASSERT_TRUE(begin_replacement(first, files[0], error));
-    ASSERT_TRUE(begin_replacement(second, files[1], error));
+    ASSERT_TRUE(begin_replacement(system_, first, files[0], error));
+    ASSERT_TRUE(begin_replacement(system_, second, files[1], error));
     write(files[0], "report");
     write(files[1], "students");
     if (c.second_refused) {
@@ -152,7 +159,9 @@ TEST_F(ReplacementFileTest, BothFilesOrNeither) {
       put(path("1A.kojin.txt/inside"), "x");
     }
     std::size_t failed = 0;
-    EXPECT_EQ(finish_replacements(files, error, failed), !c.second_refused);
+    std::string kept;
+    EXPECT_EQ(finish_replacements(system_, files, error, failed, kept), !c.second_refused);
+    EXPECT_EQ(kept, "");
     EXPECT_EQ(failed, c.second_refused ? 1u : 2u);
     if (!c.second_refused) {
       EXPECT_EQ(get(first), "report");
@@ -169,19 +178,19 @@ TEST_F(ReplacementFileTest, BothFilesOrNeither) {
 TEST_F(ReplacementFileTest, AnInterruptionRemovesEveryTemporaryFile) {
   ReplacementFile a, b;
   sys::Error error;
-  ASSERT_TRUE(begin_replacement(path("a.tbl.txt"), a, error));
-  ASSERT_TRUE(begin_replacement(path("b.tbl.txt"), b, error));
+  ASSERT_TRUE(begin_replacement(system_, path("a.tbl.txt"), a, error));
+  ASSERT_TRUE(begin_replacement(system_, path("b.tbl.txt"), b, error));
   write(a, "half");
-  remove_temporary_files();
+  remove_temporary_files(system_);
   EXPECT_EQ(entries(), 0u);
-  sys::close_file(a.handle, error);
-  sys::close_file(b.handle, error);
+  system_.close_file(a.handle, error);
+  system_.close_file(b.handle, error);
 }
 
 TEST_F(ReplacementFileTest, MissingFolderIsReported) {
   ReplacementFile file;
   sys::Error error;
-  EXPECT_FALSE(begin_replacement(path("no-such-folder/a.tbl.txt"), file, error));
+  EXPECT_FALSE(begin_replacement(system_, path("no-such-folder/a.tbl.txt"), file, error));
   EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::not_found);
 }
 
@@ -189,10 +198,10 @@ TEST_F(ReplacementFileTest, NewFileNeverReplacesAnything) {
   put(path("taken"), "data");
   sys::Handle handle;
   sys::Error error;
-  EXPECT_FALSE(sys::create_new_file(path("taken"), handle, error));
+  EXPECT_FALSE(system_.create_new_file(path("taken"), handle, error));
   EXPECT_TRUE(sys::is_name_taken(error));
   EXPECT_EQ(get(path("taken")), "data");
-  EXPECT_FALSE(sys::create_new_file(std::string("a\0b", 3), handle, error));
+  EXPECT_FALSE(system_.create_new_file(std::string("a\0b", 3), handle, error));
   EXPECT_FALSE(sys::is_name_taken(error));
 }
 
@@ -201,19 +210,87 @@ TEST_F(ReplacementFileTest, SameFileUnderOtherNames) {
   put(path("1B.csv"), "70\n");
   fs::create_hard_link(path("1A.csv"), path("link.csv"));
   fs::create_directory(path("sub"));
-  EXPECT_TRUE(sys::same_file(path("1A.csv"), path("sub/../1A.csv")));
-  EXPECT_TRUE(sys::same_file(path("1A.csv"), path("link.csv")));
-  EXPECT_FALSE(sys::same_file(path("1A.csv"), path("1B.csv")));       // same bytes, another file
-  EXPECT_FALSE(sys::same_file(path("1A.csv"), path("missing.csv")));  // a name that leads nowhere
-  EXPECT_FALSE(sys::same_file(path("missing.csv"), path("missing.csv")));
+  EXPECT_TRUE(system_.same_file(path("1A.csv"), path("sub/../1A.csv")));
+  EXPECT_TRUE(system_.same_file(path("1A.csv"), path("link.csv")));
+  EXPECT_FALSE(system_.same_file(path("1A.csv"), path("1B.csv")));       // same bytes, another file
+  EXPECT_FALSE(system_.same_file(path("1A.csv"), path("missing.csv")));  // a name that leads nowhere
+  EXPECT_FALSE(system_.same_file(path("missing.csv"), path("missing.csv")));
 }
 
 TEST_F(ReplacementFileTest, RemoveAndRenameReportTheirFailures) {
   sys::Error error;
-  EXPECT_FALSE(sys::remove_file(path("missing"), error));
+  EXPECT_FALSE(system_.remove_file(path("missing"), error));
   EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::not_found);
-  EXPECT_FALSE(sys::rename_file(path("missing"), path("other"), error));
+  EXPECT_FALSE(system_.rename_file(path("missing"), path("other"), error));
   EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::not_found);
+}
+
+// Over files in memory, the calls that end a replacement refused one at a
+// time: the file's bytes reach the disk before it takes the target's name,
+// so each refusal leaves the older file and no temporary one.
+TEST(ReplacementFileFaults, ARefusalWhileFinishingLeavesTheOlderFile) {
+  for (sys::CallKind kind : {sys::CallKind::sync, sys::CallKind::close, sys::CallKind::rename}) {
+    SCOPED_TRACE(std::string(sys::call_kind_name(kind)));
+    sys::MemorySystem memory;
+    memory.world.files["r.tbl.txt"] = std::make_shared<sys::MemoryFile>(sys::MemoryFile{"older"});
+    sys::FaultySystem system(memory);
+    system.fail_call(kind, 1, sys::Error{EIO});
+    ReplacementFile file;
+    sys::Error error;
+    ASSERT_TRUE(begin_replacement(system, "r.tbl.txt", file, error));
+    ASSERT_TRUE(system.write_all(file.handle, "new", 3, error));
+    EXPECT_FALSE(finish_replacement(system, file, error));
+    EXPECT_EQ(error.code, EIO);
+    EXPECT_TRUE(system.fault_met());
+    EXPECT_EQ(memory.world.files.size(), 1u);
+    EXPECT_EQ(memory.world.files["r.tbl.txt"]->bytes, "older");
+    EXPECT_EQ(memory.open_handles(), 0u);
+  }
+}
+
+// Two files, the second's sync refused: neither takes its name.
+TEST(ReplacementFileFaults, ARefusedSyncOfEitherFileReplacesNeither) {
+  for (std::size_t refused : {1u, 2u}) {
+    SCOPED_TRACE(refused);
+    sys::MemorySystem memory;
+    memory.world.files["1A.tbl.txt"] = std::make_shared<sys::MemoryFile>(sys::MemoryFile{"older report"});
+    sys::FaultySystem system(memory);
+    system.fail_call(sys::CallKind::sync, refused, sys::Error{EIO});
+    ReplacementFile files[2];
+    sys::Error error;
+    ASSERT_TRUE(begin_replacement(system, "1A.tbl.txt", files[0], error));
+    ASSERT_TRUE(begin_replacement(system, "1A.kojin.txt", files[1], error));
+    std::size_t failed = 0;
+    std::string kept;
+    EXPECT_FALSE(finish_replacements(system, files, error, failed, kept));
+    EXPECT_EQ(error.code, EIO);
+    EXPECT_EQ(memory.world.files.size(), 1u);
+    EXPECT_EQ(memory.world.files["1A.tbl.txt"]->bytes, "older report");
+    EXPECT_EQ(memory.open_handles(), 0u);
+  }
+}
+
+// Every file takes its name, but the copy the older report was kept under
+// until then cannot be removed: the caller is told its name and why.
+TEST(ReplacementFileFaults, ACopyThatCannotBeRemovedIsNamed) {
+  sys::MemorySystem memory;
+  memory.world.files["1A.tbl.txt"] = std::make_shared<sys::MemoryFile>(sys::MemoryFile{"older report"});
+  sys::FaultySystem system(memory);
+  system.fail_call(sys::CallKind::remove, 1, sys::Error{EACCES});
+  ReplacementFile files[2];
+  sys::Error error;
+  ASSERT_TRUE(begin_replacement(system, "1A.tbl.txt", files[0], error));
+  ASSERT_TRUE(begin_replacement(system, "1A.kojin.txt", files[1], error));
+  ASSERT_TRUE(system.write_all(files[0].handle, "report", 6, error));
+  std::size_t failed = 0;
+  std::string kept;
+  EXPECT_TRUE(finish_replacements(system, files, error, failed, kept));
+  ASSERT_NE(kept, "");
+  EXPECT_EQ(error.code, EACCES);
+  ASSERT_EQ(memory.world.files.count(kept), 1u);
+  EXPECT_EQ(memory.world.files[kept]->bytes, "older report");
+  EXPECT_EQ(memory.world.files["1A.tbl.txt"]->bytes, "report");
+  EXPECT_EQ(memory.open_handles(), 0u);
 }
 
 }  // namespace

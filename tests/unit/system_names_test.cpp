@@ -11,6 +11,7 @@
 
 #include "encoding/cp932.h"
 #include "platform/platform.h"
+#include "platform/posix_system.h"
 
 namespace sd::sys {
 namespace {
@@ -51,16 +52,17 @@ TEST(SystemNames, OpenedAsSpelledAndInNoOtherSpelling) {
   ASSERT_GE(made, 0);
   ::close(made);
 
+  PosixSystem system;
   Handle handle = 0;
   Error error;
-  EXPECT_FALSE(open_system_name({dir + "/得点.csv"}, Access::read, false, handle, error));
+  EXPECT_FALSE(system.open_system_name({dir + "/得点.csv"}, Access::read, false, handle, error));
   EXPECT_EQ(kind_of(error), ErrorKind::not_found);
-  EXPECT_FALSE(open_system_name({dir + std::string("/x\0y.csv", 8)}, Access::read, false, handle, error));
+  EXPECT_FALSE(system.open_system_name({dir + std::string("/x\0y.csv", 8)}, Access::read, false, handle, error));
 
-  ASSERT_TRUE(open_system_name({by_bytes}, Access::read, false, handle, error)) << describe(error);
-  EXPECT_TRUE(names_same_system_file({by_bytes}, handle));
-  EXPECT_FALSE(names_same_system_file({dir + "/得点.csv"}, handle));
-  close_file(handle, error);
+  ASSERT_TRUE(system.open_system_name({by_bytes}, Access::read, false, handle, error)) << describe(error);
+  EXPECT_TRUE(system.names_same_system_file({by_bytes}, handle));
+  EXPECT_FALSE(system.names_same_system_file({dir + "/得点.csv"}, handle));
+  system.close_file(handle, error);
 
   ::unlink(by_bytes.c_str());
   ::rmdir(dir.c_str());

@@ -9,37 +9,39 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/real_system.h"
 
 namespace {
 
 std::string file;
 
-void remove_the_file() {
+void remove_the_file(sd::sys::System& system) {
   sd::sys::Error ignored;
-  sd::sys::remove_file(file, ignored);
+  system.remove_file(file, ignored);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  sd::sys::prepare_process();
+  sd::sys::RealSystem system;
+  system.prepare_process();
   const std::vector<sd::sys::SystemName> names = sd::sys::command_line_names(argc, argv);
   if (names.size() != 2) return 2;
   file = names[1].spelled;
   sd::sys::Handle handle = 0;
   sd::sys::Error error;
-  if (!sd::sys::create_new_file(file, handle, error)) return 3;
-  sd::sys::close_file(handle, error);
-  sd::sys::on_interruption(remove_the_file);
+  if (!system.create_new_file(file, handle, error)) return 3;
+  system.close_file(handle, error);
+  system.on_interruption(remove_the_file);
   const std::string ready = "ready\n";
-  sd::sys::write_all(sd::sys::standard_output(), ready.data(), ready.size(), error);
+  system.write_all(system.standard_output(), ready.data(), ready.size(), error);
   if (names[0].spelled == "sleep") {
     Sleep(30000);
     return 0;
   }
   char buffer[256];
   for (;;) {
-    const long got = sd::sys::read_bytes(sd::sys::standard_input(), buffer, sizeof buffer, error);
+    const long got = system.read_bytes(system.standard_input(), buffer, sizeof buffer, error);
     if (got == 0) return 4;
     if (got < 0) return 5;
   }
