@@ -75,7 +75,7 @@ windows: deps
 # The end-to-end tests against score-dist.exe under Wine (docs/building.md).
 test-windows: windows
 	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=ON $(WERROR) $(LAUNCHER) -DSD_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/score-dist.exe
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target workbook_sample
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target workbook_sample fault_sweep_tests
 	cmake --build $(BUILD) -j $(JOBS) --target e2e_tests_wine workbook_sample
 	# Wine itself now and then fails to start a program (status 1, no output):
 	# such a test gets up to two more tries; a real failure fails all three.

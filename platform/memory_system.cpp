@@ -1,10 +1,10 @@
 #include "platform/memory_system.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfenv>
 #include <cstring>
 
+#include "platform/error_numbers.h"
 #include "platform/platform.h"
 
 namespace sd::sys {
@@ -43,14 +43,14 @@ Handle MemorySystem::standard_error() { return 2; }
 
 bool MemorySystem::open_file(const std::string& name, Access access, bool create, Handle& out, Error& error) {
   if (name.find('\0') != std::string::npos || name.empty()) {
-    error.code = ENOENT;
+    error.code = kErrorNotFound;
     return false;
   }
   auto found = world.files.find(name);
   std::shared_ptr<MemoryFile> file;
   if (found == world.files.end()) {
     if (!create) {
-      error.code = ENOENT;
+      error.code = kErrorNotFound;
       return false;
     }
     file = std::make_shared<MemoryFile>();
@@ -62,11 +62,11 @@ bool MemorySystem::open_file(const std::string& name, Access access, bool create
   const bool reads = access != Access::write;
   const bool writes = access != Access::read;
   if (file->directory && writes) {
-    error.code = EISDIR;
+    error.code = kErrorIsDirectory;
     return false;
   }
   if ((reads && !file->readable) || (writes && !file->writable)) {
-    error.code = EACCES;
+    error.code = kErrorPermission;
     return false;
   }
   open_files_.push_back({file, 0, access});
@@ -106,15 +106,15 @@ long MemorySystem::read_bytes(Handle handle, char* data, std::size_t size, Error
   }
   OpenFile* f = lookup(handle);
   if (f == nullptr || f->access == Access::write) {
-    error.code = EBADF;
+    error.code = kErrorBadHandle;
     return -1;
   }
   if (f->file->directory) {
-    error.code = EISDIR;
+    error.code = kErrorIsDirectory;
     return -1;
   }
   if (f->position >= f->file->reads_fail_after) {
-    error.code = EIO;
+    error.code = kErrorIo;
     return -1;
   }
   const std::string& bytes = f->file->bytes;
@@ -136,14 +136,14 @@ bool MemorySystem::write_all(Handle handle, const char* data, std::size_t size, 
     // As with a size limit on a real file: the part that fits goes, then the refusal.
     world.output.append(data, std::min(size, room));
     if (size > room) {
-      error.code = world.output_refusal != 0 ? world.output_refusal : EFBIG;
+      error.code = world.output_refusal != 0 ? world.output_refusal : kErrorTooLarge;
       return false;
     }
     return true;
   }
   OpenFile* f = lookup(handle);
   if (f == nullptr || f->access == Access::read) {
-    error.code = EBADF;
+    error.code = kErrorBadHandle;
     return false;
   }
   std::string& bytes = f->file->bytes;
@@ -154,7 +154,7 @@ bool MemorySystem::write_all(Handle handle, const char* data, std::size_t size, 
   std::memcpy(bytes.data() + f->position, data, n);
   f->position += n;
   if (n < size) {
-    error.code = EFBIG;
+    error.code = kErrorTooLarge;
     return false;
   }
   return true;
@@ -162,7 +162,7 @@ bool MemorySystem::write_all(Handle handle, const char* data, std::size_t size, 
 
 bool MemorySystem::sync_file(Handle handle, Error& error) {
   if (lookup(handle) == nullptr) {
-    error.code = EBADF;
+    error.code = kErrorBadHandle;
     return false;
   }
   return true;
@@ -171,11 +171,11 @@ bool MemorySystem::sync_file(Handle handle, Error& error) {
 bool MemorySystem::cut_file(Handle handle, std::uint64_t size, Error& error) {
   OpenFile* f = lookup(handle);
   if (f == nullptr || f->access == Access::read) {
-    error.code = f == nullptr ? EINVAL : EBADF;
+    error.code = f == nullptr ? kErrorInvalid : kErrorBadHandle;
     return false;
   }
   if (size > f->file->size_limit) {
-    error.code = EFBIG;
+    error.code = kErrorTooLarge;
     return false;
   }
   f->file->bytes.resize(static_cast<std::size_t>(size));
@@ -185,7 +185,7 @@ bool MemorySystem::cut_file(Handle handle, std::uint64_t size, Error& error) {
 bool MemorySystem::close_file(Handle handle, Error& error) {
   OpenFile* f = lookup(handle);
   if (f == nullptr) {
-    error.code = EBADF;
+    error.code = kErrorBadHandle;
     return false;
   }
   f->file.reset();
@@ -196,7 +196,7 @@ void MemorySystem::end_process(int status) { throw ProcessExit{status}; }
 
 bool MemorySystem::create_new_file(const std::string& name, Handle& out, Error& error) {
   if (world.files.count(name) != 0) {
-    error.code = EEXIST;
+    error.code = kErrorNameTaken;
     return false;
   }
   return open_file(name, Access::write, true, out, error);
@@ -205,13 +205,13 @@ bool MemorySystem::create_new_file(const std::string& name, Handle& out, Error& 
 bool MemorySystem::rename_file(const std::string& from, const std::string& to, Error& error) {
   auto source = world.files.find(from);
   if (world.rename_refusal != 0 || source == world.files.end()) {
-    error.code = world.rename_refusal != 0 ? world.rename_refusal : ENOENT;
+    error.code = world.rename_refusal != 0 ? world.rename_refusal : kErrorNotFound;
     return false;
   }
   if (from == to) return true;
   auto target = world.files.find(to);
   if (target != world.files.end() && target->second->directory != source->second->directory) {
-    error.code = target->second->directory ? EISDIR : ENOTDIR;
+    error.code = target->second->directory ? kErrorIsDirectory : kErrorNotDirectory;
     return false;
   }
   // Handles open on either file keep their file, as with a real rename.
@@ -223,7 +223,7 @@ bool MemorySystem::rename_file(const std::string& from, const std::string& to, E
 bool MemorySystem::remove_file(const std::string& name, Error& error) {
   auto found = world.files.find(name);
   if (found == world.files.end() || found->second->directory) {
-    error.code = found == world.files.end() ? ENOENT : EISDIR;
+    error.code = found == world.files.end() ? kErrorNotFound : kErrorIsDirectory;
     return false;
   }
   world.files.erase(found);
@@ -253,7 +253,7 @@ NameFacts MemorySystem::name_facts(const std::string& name) {
 bool MemorySystem::take_over_permissions(const std::string& target, Handle, Error& error) {
   const auto found = world.files.find(target);
   if (found != world.files.end() && !found->second->writable) {
-    error.code = EACCES;
+    error.code = kErrorPermission;
     return false;
   }
   return true;
@@ -262,7 +262,7 @@ bool MemorySystem::take_over_permissions(const std::string& target, Handle, Erro
 bool MemorySystem::keep_as(const std::string& name, const std::string& copy, Error& error) {
   const auto found = world.files.find(name);
   if (found == world.files.end() || world.files.count(copy) != 0) {
-    error.code = found == world.files.end() ? ENOENT : EEXIST;
+    error.code = found == world.files.end() ? kErrorNotFound : kErrorNameTaken;
     return false;
   }
   world.files[copy] = found->second;

@@ -2,7 +2,7 @@
 // targets: named files as byte strings, the standard streams as buffers,
 // faults that can be switched on (refused reads, size limits, refused
 // writes), and a process end that throws instead of ending the process.
-// Errors are POSIX error numbers (errno), read by platform_errno.h.
+// Errors are the numbers of the system built for (error_numbers.h).
 #pragma once
 
 #include <cstddef>
@@ -25,8 +25,8 @@ struct MemoryFile {
   bool directory = false;
   bool readable = true;
   bool writable = true;
-  std::size_t size_limit = kNoLimit;        // writes past it are refused with EFBIG
-  std::size_t reads_fail_after = kNoLimit;  // a read starting at or past it is refused with EIO
+  std::size_t size_limit = kNoLimit;        // writes past it are refused as too large
+  std::size_t reads_fail_after = kNoLimit;  // a read starting at or past it is refused as an input/output error
 };
 
 // Everything a run in memory sees, set up before it and looked at after it.
@@ -41,11 +41,11 @@ struct MemoryWorld {
   std::string output;  // standard output
   bool output_is_regular_file = false;
   std::size_t output_limit = kNoLimit;  // bytes accepted before writes are refused
-  int output_refusal = 0;               // errno of a refused write (EFBIG when 0)
+  int output_refusal = 0;               // the error of a refused write (too large when 0)
 
   std::string error;  // standard error
 
-  int rename_refusal = 0;     // errno of every rename when not 0
+  int rename_refusal = 0;     // the error of every rename when not 0
   bool console_utf8 = false;  // what console_wants_utf8 answers
 };
 

@@ -7,7 +7,6 @@
 // names the file and the reason, or changes nothing at all.
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <ostream>
@@ -16,6 +15,7 @@
 #include <vector>
 
 #include "app/program_run.h"
+#include "platform/error_numbers.h"
 #include "platform/faulty_system.h"
 #include "platform/memory_system.h"
 #include "platform/platform.h"
@@ -61,7 +61,7 @@ struct Outcome {
   std::size_t all_calls = 0;
 };
 
-constexpr sys::Error kRefusal{EIO};
+constexpr sys::Error kRefusal{sys::kErrorIo};
 const std::string kTemporaryMark = ".sd-";
 
 // Runs the case over a system in memory behind `fault` (which sets up the FaultySystem).
