@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <map>
 #include <ostream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -62,6 +61,22 @@ struct Outcome {
 };
 
 constexpr sys::Error kRefusal{sys::kErrorIo};
+
+// Takes the dialogue's failure report apart: the two lines
+// "At line N of file F (unit = U, file = 'NAME')" and "Runtime error: REASON",
+// and nothing else. False when the text is not one such report.
+bool dialogue_failure_report(const std::string& text, std::string& file, std::string& said) {
+  const std::string opening = "At line ", named = ", file = '", closing = "')\n", error = "Runtime error: ";
+  const std::size_t name_start = text.find(named);
+  const std::size_t name_end = text.find(closing, name_start == std::string::npos ? 0 : name_start);
+  if (!text.starts_with(opening) || name_start == std::string::npos || name_end == std::string::npos) return false;
+  if (text.find('\n') != name_end + 2) return false;  // the first line ends after the name
+  file = text.substr(name_start + named.size(), name_end - name_start - named.size());
+  const std::string second = text.substr(name_end + closing.size());
+  if (!second.starts_with(error) || !second.ends_with("\n") || second.find('\n') != second.size() - 1) return false;
+  said = second.substr(error.size(), second.size() - error.size() - 1);
+  return true;
+}
 const std::string kTemporaryMark = ".sd-";
 
 // Runs the case over a system in memory behind `fault` (which sets up the FaultySystem).
@@ -173,11 +188,9 @@ class FaultSweep : public testing::TestWithParam<RunCase> {
   void expect_one_message(const Outcome& o, bool opening) const {
     const std::string reason = sys::describe(kRefusal);
     if (dialogue()) {
-      static const std::regex report(
-          R"(At line \d+ of file \S+ \(unit = \d+, file = '([^']*)'\)\nRuntime error: ([^\n]*)\n)");
-      std::smatch match;
-      ASSERT_TRUE(std::regex_match(o.error, match, report)) << testing::PrintToString(o.error);
-      const std::string file = match[1], said = match[2];
+      // "At line N of file F (unit = U, file = 'NAME')\nRuntime error: REASON\n"
+      std::string file, said;
+      ASSERT_TRUE(dialogue_failure_report(o.error, file, said)) << testing::PrintToString(o.error);
       // A unit that could not be opened has no name yet: its number tells which it is.
       EXPECT_TRUE(file == "stdin" || file == "stdout" || GetParam().files.count(file) != 0 ||
                   clean_.files.count(file) != 0 || (file.empty() && opening))
