@@ -21,6 +21,9 @@ WorkbookClass class_sheet(const PlannedOutputs& outputs, const ClassFigures& fig
   if (tables.size() == 2) {
     sheet.frequency = std::move(tables[0]);
     sheet.score_histogram = std::move(tables[1]);
+    // The rows that sum the blocks up close the table; the histogram shows only the blocks.
+    for (const WorkbookRow& row : sheet.frequency.rows)
+      if (!row.empty() && (row[0].text == "範囲外" || row[0].text == "計")) ++sheet.rows_after_blocks;
   }
   if (!students_bytes.empty()) {
     tables = tsv_tables(students_bytes, [](std::string_view heading) {

@@ -2,8 +2,10 @@
 with the text files of the same run: the overview with the comparison table,
 each class sheet's frequency table and histogram with its frequency table
 file, and its per-student table with its per-student file; numbers are
-numbers, with the digits the text files show. For the example classes with
-and without grade bands and students, and a class list with several subjects.
+numbers, with the digits the text files show. Each histogram charts the
+blocks and not the rows after them (範囲外, 計). For the example classes with
+and without grade bands and students, a class list with several subjects,
+and one with examinees outside the range.
 
     check_run.py SCORE_DIST EXAMPLES_DIR
 """
@@ -17,6 +19,8 @@ try:
     import openpyxl
 except ImportError:
     sys.exit("openpyxl is missing: tools/install-deps.sh installs python3-openpyxl")
+
+from workbook_files import read_charts
 
 failures = []
 
@@ -70,6 +74,26 @@ def same_table(ws, first_row, table, place, text_columns=()):
                       as_text=r == 0 or c in text_columns)
 
 
+def histogram_ranges(xlsx):
+    """The category and value ranges of each sheet's histogram: {sheet: (categories, values)}."""
+    ranges = {}
+    for chart in read_charts(xlsx):
+        for series in chart["series"]:
+            if series["val"] and series["val"][0] != "一覧":
+                ranges[series["val"][0]] = (series["cat"][1], series["val"][1])
+    return ranges
+
+
+def check_histogram(ranges, sheet_name, start, frequency):
+    """The histogram's ranges run from the first block row to the last, which ends
+    before 範囲外 and 計."""
+    blocks = sum(1 for row in frequency[1:] if row[0] not in ("範囲外", "計"))
+    first, last = start + 1, start + blocks
+    want = ("$A$%d:$A$%d" % (first, last), "$C$%d:$C$%d" % (first, last))
+    expect(ranges.get(sheet_name) == want,
+           "%s: histogram ranges %r, not the block rows %r" % (sheet_name, ranges.get(sheet_name), want))
+
+
 def find_row(ws, text):
     for row in ws.iter_rows():
         if row[0].value == text:
@@ -85,6 +109,7 @@ def check(program, folder, args, classes):
     if run.returncode != 0:
         return
     wb = openpyxl.load_workbook(xlsx)
+    charted = histogram_ranges(xlsx)
     overview = wb["一覧"]
     table = tables(os.path.join(folder, "year.txt"))[0]
     same_table(overview, 1, table, "%s 一覧" % args)
@@ -100,6 +125,7 @@ def check(program, folder, args, classes):
         expect(start is not None, "%s: no frequency table" % sheet_name)
         if start:
             same_table(ws, start, frequency, sheet_name + " frequency")
+            check_histogram(charted, sheet_name, start, frequency)
         start = find_row(ws, "得点")
         expect(start is not None, "%s: no histogram" % sheet_name)
         if start:
@@ -126,6 +152,12 @@ def main():
         with open(os.path.join(folder, "2年A組.csv"), "wb") as f:
             f.write("番号,氏名,国語,数学\r\n1,山田,70,40\r\n2,佐藤,,80\r\n3,鈴木,60,60\r\n".encode("cp932"))
         check(program, folder, ["--students", "--column", "国語,数学"], ["2年A組.csv"])
+    with tempfile.TemporaryDirectory() as folder:
+        # Scores outside the range give a row 範囲外.
+        with open(os.path.join(folder, "2年B組.csv"), "wb") as f:
+            f.write("出席番号,氏名,点数\r\n1,山田,70\r\n007,佐藤,105\r\nA3,鈴木,60\r\n12.50,高橋,-5\r\n-0,田中,90\r\n"
+                    .encode("cp932"))
+        check(program, folder, ["--range", "0,100"], ["2年B組.csv"])
     for failure in failures:
         print("FAIL:", failure)
     if failures:
