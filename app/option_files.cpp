@@ -56,6 +56,12 @@ std::string chart_page_bytes(const RunContext& run, RunRecord& record) {
   if (run.plan.data.size() > 1 && !run.several_subjects()) content.all = record.pools[0].figures(run.bands.cuts);
   for (const BandCut& cut : run.line.bands) content.cuts.push_back({cut.value, cut.label});
   content.band_labels = run.bands.page_labels;
+  // Named bands are headed as in the comparison table.
+  if (!run.line.band_names.empty()) {
+    std::vector<std::string> names;
+    for (const std::string& name : run.line.band_names) names.push_back(sys::unicode_name(sys::SystemName{name}));
+    content.band_labels = named_band_headings(names, run.bands.page_labels);
+  }
   return chart_page(content);
 }
 

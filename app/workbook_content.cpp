@@ -1,13 +1,31 @@
 #include "app/workbook_content.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "dialogue/file_names.h"
+#include "output/workbook/cell_number.h"
 #include "output/workbook/tsv_table.h"
 #include "output/workbook/workbook_figures.h"
 
 namespace sd {
+
+namespace {
+
+// The identifying cells (出席番号, ...) stand between 行 and the score column
+// 得点, the last column so headed. Those typed as plain numbers are numbers,
+// so that a lookup by the number finds them; "007" and names stay texts.
+void mark_typed_numbers(WorkbookTable& students) {
+  const auto score = std::find(students.headings.rbegin(), students.headings.rend(), "得点");
+  if (score == students.headings.rend()) return;
+  const std::size_t score_column = static_cast<std::size_t>(students.headings.rend() - score) - 1;
+  for (WorkbookRow& row : students.rows)
+    for (std::size_t column = 1; column < score_column && column < row.size(); ++column)
+      row[column].number = typed_number(row[column].text);
+}
+
+}  // namespace
 
 WorkbookClass class_sheet(const PlannedOutputs& outputs, const ClassFigures& figures,
                           std::string_view frequency_bytes, std::string_view students_bytes) {
@@ -21,6 +39,9 @@ WorkbookClass class_sheet(const PlannedOutputs& outputs, const ClassFigures& fig
   if (tables.size() == 2) {
     sheet.frequency = std::move(tables[0]);
     sheet.score_histogram = std::move(tables[1]);
+    // The rows that sum the blocks up close the table; the histogram shows only the blocks.
+    for (const WorkbookRow& row : sheet.frequency.rows)
+      if (!row.empty() && (row[0].text == "範囲外" || row[0].text == "計")) ++sheet.rows_after_blocks;
   }
   if (!students_bytes.empty()) {
     tables = tsv_tables(students_bytes, [](std::string_view heading) {
@@ -28,6 +49,7 @@ WorkbookClass class_sheet(const PlannedOutputs& outputs, const ClassFigures& fig
              heading == "学年偏差値" || heading == "学年順位";
     });
     if (tables.size() == 1) sheet.students = std::move(tables[0]);
+    if (sheet.students) mark_typed_numbers(*sheet.students);
   }
   return sheet;
 }

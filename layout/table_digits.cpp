@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 
 namespace sd {
 
@@ -32,6 +33,18 @@ std::string fixed_digits(double value, int decimals) {
   if (decimals < 0) decimals = 0;
   if (decimals > kMostDecimals) decimals = kMostDecimals;
   return to_text(value, std::chars_format::fixed, decimals);
+}
+
+std::string scaled_digits(std::int64_t units, int decimals) {
+  const bool negative = units < 0;
+  std::string digits = std::to_string(units);
+  if (negative) digits.erase(0, 1);
+  if (decimals <= 0) return (negative ? "-" : "") + digits;
+  const std::size_t fraction = static_cast<std::size_t>(decimals);
+  // Zeros before the digits, so that a whole part remains: "5" becomes "005" for two decimals.
+  if (digits.size() <= fraction) digits.insert(0, fraction + 1 - digits.size(), '0');
+  digits.insert(digits.size() - fraction, 1, '.');
+  return (negative ? "-" : "") + digits;
 }
 
 std::string shortest_digits(float value) { return to_text(value); }

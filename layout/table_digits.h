@@ -2,6 +2,7 @@
 // numbers without padding, as a spreadsheet reads them.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace sd {
@@ -11,6 +12,11 @@ namespace sd {
 // "NaN", "Inf" and "-Inf" for the values that have no digits. A float passes
 // through double unchanged, so its digits are the float's own.
 std::string fixed_digits(double value, int decimals);
+
+// A count of units of the last digit in fixed notation with `decimals`
+// digits after the point (0 to 18): 563 with one decimal is "56.3", 5 with
+// two is "0.05". For values rounded exactly in integers.
+std::string scaled_digits(std::int64_t units, int decimals);
 
 // The fewest digits that read back as the same float: "62.5", "30", "1e+20".
 std::string shortest_digits(float value);

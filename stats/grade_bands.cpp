@@ -21,9 +21,4 @@ std::vector<std::int32_t> band_counts(std::span<const float> scores, std::span<c
   return counts;
 }
 
-float band_share_percent(std::int32_t count, std::int32_t examinees) {
-  const float hundredfold = static_cast<float>(count) * 100.0f;
-  return hundredfold / static_cast<float>(examinees);
-}
-
 }  // namespace sd

@@ -20,8 +20,4 @@ std::int32_t band_of(float score, std::span<const float> cuts);
 // in none.
 std::vector<std::int32_t> band_counts(std::span<const float> scores, std::span<const float> cuts);
 
-// The share of `examinees` that `count` makes, in percent: count x 100 /
-// examinees in single precision. NaN when there are no examinees.
-float band_share_percent(std::int32_t count, std::int32_t examinees);
-
 }  // namespace sd

@@ -1,11 +1,12 @@
 #include "output/figures/figure_cells.h"
 
 #include <iterator>
+#include <limits>
 #include <string_view>
 
 #include "encoding/cp932.h"
 #include "layout/table_digits.h"
-#include "stats/grade_bands.h"
+#include "stats/rounded_fraction.h"
 
 namespace sd {
 
@@ -15,7 +16,16 @@ namespace {
 constexpr int kTopBottomDecimals = 1;
 constexpr int kMeanSdDecimals = 2;
 constexpr int kQuartileDecimals = 2;
-constexpr int kShareDecimals = 1;
+constexpr int kShareDecimals = 1;  // of a percent
+// The fraction's digits that give a percent with kShareDecimals decimals.
+constexpr int kShareFractionDecimals = kShareDecimals + 2;
+
+// A band's share of the examinees in percent, rounded half up from the exact
+// fraction as the frequency table's 相対度数 is; NaN without examinees.
+std::string share_digits(std::int32_t count, std::int32_t examinees) {
+  if (examinees <= 0) return fixed_digits(std::numeric_limits<double>::quiet_NaN(), kShareDecimals);
+  return scaled_digits(rounded_fraction(count, examinees, kShareFractionDecimals), kShareDecimals);
+}
 
 }  // namespace
 
@@ -49,8 +59,7 @@ std::vector<std::string> figure_cells(const ClassFigures& row) {
 std::vector<std::string> band_cells(const ClassFigures& row) {
   std::vector<std::string> cells;
   for (std::int32_t count : row.band_counts) cells.push_back(std::to_string(count));
-  for (std::int32_t count : row.band_counts)
-    cells.push_back(fixed_digits(band_share_percent(count, row.examinees), kShareDecimals));
+  for (std::int32_t count : row.band_counts) cells.push_back(share_digits(count, row.examinees));
   return cells;
 }
 

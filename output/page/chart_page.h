@@ -32,7 +32,9 @@ struct ChartPageContent {
   // The figures of all files together; with it, the overview comes first.
   std::optional<ClassFigures> all;
   std::vector<ChartCut> cuts;  // rising; none without grade bands
-  std::vector<std::string> band_labels;  // UTF-8, one for each band; none without grade bands
+  // The heading of each band in UTF-8, as the comparison table heads it (the
+  // label, or the name and the label); none without grade bands.
+  std::vector<std::string> band_labels;
 };
 
 std::string chart_page(const ChartPageContent& content);

@@ -6,6 +6,7 @@
 
 #include "encoding/cp932.h"
 #include "layout/table_digits.h"
+#include "stats/rounded_fraction.h"
 
 namespace sd {
 
@@ -14,7 +15,7 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr int kDeviationDecimals = 1;  // as the report's histogram gives them
 constexpr std::size_t kPieceBytes = 65536;
-constexpr std::int64_t kHundredths = 100;
+constexpr int kRelativeDecimals = 2;  // hundredths, as taught
 
 // The table's words in one encoding.
 struct Words {
@@ -45,14 +46,7 @@ void append_row(std::string& text, std::span<const std::string> cells) {
 
 std::string relative_frequency(std::int64_t count, std::int64_t examinees) {
   if (examinees <= 0) return {};
-  // floor(100 count / examinees + 1/2), the count never negative.
-  const std::int64_t hundredths = (2 * kHundredths * count + examinees) / (2 * examinees);
-  const std::int64_t fraction = hundredths % kHundredths;
-  std::string digits = std::to_string(hundredths / kHundredths);
-  digits += '.';
-  if (fraction < 10) digits += '0';
-  digits += std::to_string(fraction);
-  return digits;
+  return scaled_digits(rounded_fraction(count, examinees, kRelativeDecimals), kRelativeDecimals);
 }
 
 void frequency_rows(const BlockTable& table, std::int32_t examinees, TextCode code,

@@ -287,7 +287,7 @@ class WorkbookWriter {
     row += static_cast<lxw_row_t>(data.score_histogram.rows.size()) + 2;
     if (data.students) add_students(sheet, row, *data.students);
     set_widths(sheet);
-    if (!data.frequency.rows.empty()) {
+    if (data.frequency.rows.size() > data.rows_after_blocks) {
       const lxw_col_t beside = static_cast<lxw_col_t>(std::max<std::size_t>(data.frequency.headings.size(), 2) + 1);
       insert_histogram(sheet, name, data, frequency_row, beside);
     }
@@ -303,7 +303,7 @@ class WorkbookWriter {
     if (series == nullptr) return;
     char* sheet_name = kept(name);
     const lxw_row_t first = heading_row + 1;
-    const lxw_row_t last = heading_row + static_cast<lxw_row_t>(data.frequency.rows.size());
+    const lxw_row_t last = heading_row + static_cast<lxw_row_t>(data.frequency.rows.size() - data.rows_after_blocks);
     const lxw_col_t classes = static_cast<lxw_col_t>(data.class_column);
     const lxw_col_t counts = static_cast<lxw_col_t>(data.count_column);
     chart_series_set_categories(series, sheet_name, first, classes, last, classes);

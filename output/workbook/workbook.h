@@ -55,6 +55,9 @@ struct WorkbookClass {
   WorkbookTable frequency;
   std::size_t class_column = 0;
   std::size_t count_column = 2;
+  // The last rows of `frequency` that are no block (範囲外, 計), which the
+  // histogram leaves out.
+  std::size_t rows_after_blocks = 0;
   WorkbookTable score_histogram;          // 得点, 人数, 偏差値, 累積人数
   std::optional<WorkbookTable> students;  // a spreadsheet table with filters
 };

@@ -88,6 +88,24 @@ TEST_F(ChartPageRun, BandCutsAreDrawnOnEveryClassOnlyWithBands) {
   EXPECT_EQ(count_of(page, ">62.5</text>"), 2u);
 }
 
+// With --band-names the band table is headed as the comparison table is:
+// each name with its band's label.
+TEST_F(ChartPageRun, NamedBandsHeadTheBandTableAsInTheComparisonTable) {
+  Sandbox box;
+  box.write_file("a.csv", sample::kData);
+  box.write_file("b.csv", kClassB);
+  const RunResult r = run_args(box, {"--summary", "year.txt", "--bands", "30,60", "--band-names", "C,B,A", "--html",
+                                     "year.html", "a.csv", "b.csv"});
+  EXPECT_TRUE(r.exited && r.status == 0) << describe_end(r) << readable(r.err);
+  EXPECT_NE(box.read_file("year.txt").find(S("\tC (30未満)\tB (30以上60未満)\tA (60以上)\tC (30未満)(%)\t"_sj)),
+            std::string::npos);
+  const std::string page = box.read_file("year.html");
+  EXPECT_NE(page.find("<th>データファイル</th><th>C (30未満)</th><th>B (30以上<wbr>60未満)</th><th>A (60以上)</th>"
+                      "<th>C (30未満)(%)</th><th>B (30以上<wbr>60未満)(%)</th><th>A (60以上)(%)</th></tr>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("<th>30未満</th>"), std::string::npos);
+}
+
 TEST_F(ChartPageRun, NamedLikeAnotherOutputIsAUsageErrorAndNothingIsWritten) {
   struct Case {
     std::vector<std::string> args;

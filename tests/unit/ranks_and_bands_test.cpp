@@ -1,12 +1,12 @@
 // Ranks and grade bands against values worked out by hand.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 #include <vector>
 
 #include "stats/grade_bands.h"
 #include "stats/ranks.h"
+#include "stats/rounded_fraction.h"
 #include "stats/score_histogram.h"
 
 namespace sd {
@@ -55,13 +55,37 @@ TEST(GradeBands, CountsAndShares) {
   const std::vector<float> scores = {30, 29, 85, 100, 70, 69.9f, kNaN, 45, 50};
   EXPECT_EQ(band_counts(scores, cuts), (std::vector<std::int32_t>{1, 1, 3, 1, 2}));
   EXPECT_EQ(band_counts({}, cuts), (std::vector<std::int32_t>{0, 0, 0, 0, 0}));
-  // count x 100 / examinees in single precision.
-  EXPECT_EQ(band_share_percent(1, 3), 33.333332f);
-  EXPECT_EQ(band_share_percent(3, 9), 33.333332f);
-  EXPECT_EQ(band_share_percent(2, 9), 22.222221f);
-  EXPECT_EQ(band_share_percent(0, 5), 0.0f);
-  EXPECT_EQ(band_share_percent(5, 5), 100.0f);
-  EXPECT_TRUE(std::isnan(band_share_percent(0, 0)));
+  // Shares in tenths of a percent: count / examinees to three digits.
+  EXPECT_EQ(rounded_fraction(1, 3, 3), 333);
+  EXPECT_EQ(rounded_fraction(3, 9, 3), 333);
+  EXPECT_EQ(rounded_fraction(2, 9, 3), 222);
+  EXPECT_EQ(rounded_fraction(0, 5, 3), 0);
+  EXPECT_EQ(rounded_fraction(5, 5, 3), 1000);
+}
+
+TEST(RoundedFraction, HalfUpFromTheExactQuotient) {
+  struct Case {
+    std::int64_t count, total;
+    int decimals;
+    std::int64_t units;
+  };
+  const Case cases[] = {
+      {18, 32, 3, 563},     // 0.5625: a float percent 56.25 would round to even, 56.2
+      {1, 16, 3, 63},       // 0.0625
+      {7, 16, 3, 438},      // 0.4375
+      {1, 3, 3, 333},
+      {2, 3, 3, 667},
+      {0, 7, 3, 0},
+      {7, 7, 3, 1000},
+      {1, 8, 2, 13},        // 0.125
+      {57, 200, 2, 29},     // 0.285, held as 0.28499... in a double
+      {1, 2, 0, 1},
+      {1, 3, 0, 0},
+      {1, 3, 9, 333333333},
+      {2147483647, 2147483647, 9, 1000000000},  // the largest count at the most digits
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(rounded_fraction(c.count, c.total, c.decimals), c.units) << c.count << "/" << c.total << " " << c.decimals;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The digits of the comparison table and the per-student file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -47,6 +48,20 @@ TEST(TableDigits, LargestValuesFit) {
   EXPECT_EQ(largest.size(), 309u + 1u + 20u);
   EXPECT_EQ(largest.substr(0, 6), "179769");
   EXPECT_EQ(fixed_digits(-std::numeric_limits<float>::max(), 2).substr(0, 8), "-3402823");
+}
+
+TEST(TableDigits, ScaledUnits) {
+  struct Case {
+    std::int64_t units;
+    int decimals;
+    const char* digits;
+  };
+  const Case cases[] = {
+      {563, 1, "56.3"}, {1000, 1, "100.0"}, {0, 1, "0.0"},   {5, 2, "0.05"},
+      {13, 2, "0.13"},  {100, 2, "1.00"},   {42, 0, "42"},   {-5, 2, "-0.05"},
+      {-563, 1, "-56.3"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(scaled_digits(c.units, c.decimals), c.digits) << c.units << " " << c.decimals;
 }
 
 TEST(TableDigits, ShortestDigitsOfAFloat) {

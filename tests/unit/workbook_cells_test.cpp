@@ -37,6 +37,16 @@ TEST(CellNumber, TextThatIsNoFiniteNumberStaysText) {
     EXPECT_FALSE(cell_number(text).has_value()) << text;
 }
 
+TEST(CellNumber, OnlyNumbersTypedPlainlyAreTypedNumbers) {
+  const char* const numbers[] = {"1", "0", "12", "-3", "0.5", "12.50", "-0.25", "2024001", "123456789012345"};
+  for (const char* text : numbers) EXPECT_TRUE(typed_number(text)) << text;
+  const char* const texts[] = {"",     "007",  "00",   "01.5", "1.",   ".5",   "+1",    "1e3", "-0", "-0.00",
+                               "-",    "1,5",  " 1",   "1 ",   "1-2",  "NaN",  "Inf",   "A12", "１",
+                               "1234567890123456",  // more digits than a double keeps
+                               "12345678901234.56"};
+  for (const char* text : texts) EXPECT_FALSE(typed_number(text)) << text;
+}
+
 TEST(SheetNames, CleanedAndCutAtCharacters) {
   struct Case {
     std::string stem;

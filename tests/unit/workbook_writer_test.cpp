@@ -53,6 +53,7 @@ WorkbookContent hostile_content() {
     sheet.summary = {{every_byte, {"63.66", true}}, {"", {"", true}}};
     sheet.frequency = {{"x"}, {{{"1", true}}, {{"Inf", true}, {"2", true}, {"3", true}}}};
     sheet.count_column = 5;
+    sheet.rows_after_blocks = i % 5 == 0 ? 9 : i % 5 == 1 ? 1 : 0;  // more rows than the table has, or some
     sheet.score_histogram = {{}, {{{std::string(70000, 'z'), false}}}};
     if (i % 2 == 0)
       sheet.students = WorkbookTable{{"Name", "name", "", std::string(300, 'h')}, {{{"1", true}, {every_byte, false}}}};

@@ -6,16 +6,10 @@ the same bytes from a second run.
 
     check_openpyxl.py WORKBOOK_SAMPLE VARIANT EXAMPLES_DIR
 """
-import re
 import sys
 import tempfile
-import xml.etree.ElementTree as ET
-import zipfile
 
-from workbook_files import cell_expectation, write_sample
-
-C = "{http://schemas.openxmlformats.org/drawingml/2006/chart}"
-A = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+from workbook_files import cell_expectation, read_charts, write_sample
 
 # The sheet names of each variant, as a teacher sees them.
 SHEET_NAMES = {
@@ -71,41 +65,6 @@ def reference(sheet, first_row, col, last_row):
     return (sheet, "$%s$%d:$%s$%d" % (column(col), first_row + 1, column(col), last_row + 1))
 
 
-def parse_reference(formula):
-    sheet, cells = formula.rsplit("!", 1)
-    if sheet.startswith("'") and sheet.endswith("'"):
-        sheet = sheet[1:-1].replace("''", "'")
-    return sheet, cells
-
-
-def read_charts(path):
-    charts = []
-    with zipfile.ZipFile(path) as package:
-        for name in sorted(package.namelist()):
-            if re.fullmatch(r"xl/charts/chart\d+\.xml", name):
-                root = ET.fromstring(package.read(name))
-                series = []
-                for ser in root.iter(C + "ser"):
-                    cat = ser.find(C + "cat//" + C + "f")
-                    val = ser.find(C + "val//" + C + "f")
-                    series.append({
-                        "cat": parse_reference(cat.text) if cat is not None else None,
-                        "val": parse_reference(val.text) if val is not None else None,
-                        "labels": ser.find(C + "dLbls/" + C + "showVal") is not None,
-                    })
-                bar = root.find(".//" + C + "barChart")
-                orientation = root.find(".//" + C + "catAx/" + C + "scaling/" + C + "orientation")
-                titles = ["".join(t.text or "" for t in title.iter(A + "t")) for title in root.iter(C + "title")]
-                charts.append({
-                    "part": name,
-                    "series": series,
-                    "direction": bar.find(C + "barDir").get("val") if bar is not None else None,
-                    "grouping": bar.find(C + "grouping").get("val") if bar is not None else None,
-                    "gap": bar.find(C + "gapWidth").get("val") if bar is not None and bar.find(C + "gapWidth") is not None else None,
-                    "titles": titles,
-                    "category_order": orientation.get("val") if orientation is not None else None,
-                })
-    return charts
 
 
 def main():
