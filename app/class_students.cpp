@@ -1,57 +1,42 @@
 #include "app/class_students.h"
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace sd {
 
-ClassStudentsResult write_class_students(ByteSource& data, const ClassListLayout& layout, std::size_t subject,
-                                         const ClassStudentFigures& figures,
-                                         const std::function<bool(std::string_view)>& sink) {
+bool write_class_students(const ClassList& list, std::size_t subject, const ClassStudentFigures& figures,
+                          const std::function<bool(std::string_view)>& sink) {
   std::vector<std::string> id_headings;
-  for (std::size_t column : layout.id_columns) id_headings.push_back(layout.column_heading(column));
+  for (std::size_t column : list.layout.id_columns) id_headings.push_back(list.layout.column_heading(column));
   ClassStudentTable table(id_headings, figures, sink);
-  bool changed = false;
+  // The scores were loaded in the rows' order: the n-th scored read is slot n.
   std::size_t next_score = 0;
-  std::string rejected_text;
-  const bool read_through = for_each_class_row(data, layout, subject, [&](const ClassRow& row) {
+  const bool added = list.rows.for_each(subject, [&](const KeptRow& row) {
     ClassStudentRow shown;
     shown.line = row.line;
     shown.id_cells = row.id_cells;
-    const CellReading& cell = row.score;
-    if (cell.blank) {
+    if (row.blank) {
       shown.rejected_text = absent_text();
       return table.add(shown);
     }
-    rejected_text = carried_text(cell.text, layout.shape.encoding);
-    for (const CellRun& run : cell.runs) {
+    for (const KeptRun& run : row.runs) {
       // A rejected repeat count leaves the rest of its cell to the next read:
       // one row for each read, as the dialogue's lines have.
       shown.scored = false;
-      shown.rejected_text = rejected_text.empty() ? absent_text() : std::string_view(rejected_text);
+      shown.rejected_text = row.text.empty() ? absent_text() : row.text;
       for (std::int64_t i = 0; i < run.rejections; ++i)
         if (!table.add(shown)) return false;
       if (!run.scored) continue;
-      // The same bits as the score loaded for this row (a NaN too).
-      if (next_score >= figures.scores.size() ||
-          std::bit_cast<std::uint32_t>(figures.scores[next_score]) != std::bit_cast<std::uint32_t>(run.score)) {
-        changed = true;
-        return false;
-      }
       shown.scored = true;
       shown.score = next_score++;
       if (!table.add(shown)) return false;
     }
     return true;
   });
-  if (changed || (read_through && next_score != figures.scores.size())) return ClassStudentsResult::data_changed;
-  if (!read_through) {
-    table.finish();
-    return ClassStudentsResult::refused;
-  }
-  return table.finish() ? ClassStudentsResult::written : ClassStudentsResult::refused;
+  const bool finished = table.finish();
+  return added && finished;
 }
 
 }  // namespace sd

@@ -1,6 +1,6 @@
-// The per-student file of a class list: its rows read again from the data
-// file, so that no row has to be kept in memory between the loading and the
-// writing, and checked against the scores loaded the first time.
+// The per-student file of a class list, written from the rows kept when the
+// data file was loaded: the data file is read once, whatever the number of
+// score columns.
 #pragma once
 
 #include <cstddef>
@@ -9,21 +9,13 @@
 
 #include "input/load_class_list.h"
 #include "output/tables/student_results.h"
-#include "platform/byte_source.h"
 
 namespace sd {
 
-enum class ClassStudentsResult {
-  written,
-  refused,       // the sink refused a piece
-  data_changed,  // the data no longer holds the scores loaded from it
-};
-
-// Writes the per-student file of subject `subject` of the class list that
-// `layout` describes, reading `data` from its start; `figures` are those of
-// the scores loaded from the same data.
-ClassStudentsResult write_class_students(ByteSource& data, const ClassListLayout& layout, std::size_t subject,
-                                         const ClassStudentFigures& figures,
-                                         const std::function<bool(std::string_view)>& sink);
+// Writes the per-student file of subject `subject` of `list`, loaded with
+// its rows kept; `figures` are those of the list's scores of that subject.
+// False when the sink refused a piece.
+bool write_class_students(const ClassList& list, std::size_t subject, const ClassStudentFigures& figures,
+                          const std::function<bool(std::string_view)>& sink);
 
 }  // namespace sd

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/class_students.h"
-#include "app/load_data.h"
 #include "encoding/cp932.h"
 #include "layout/record_sinks.h"
 #include "output/report/report_records.h"
@@ -40,20 +39,16 @@ struct Replacements {
 };
 
 // Begins `kind` beside the report under a temporary name and hands its bytes
-// to `writer` through a sink; `why` may tell a reason of the writer's own
-// (empty: the system's).
+// to `writer` through a sink.
 std::optional<WriteFailure> write_piecewise(Replacements& done, const PlannedName& name, std::string_view kind,
-                                            const std::function<bool(const Sink&)>& writer,
-                                            const std::function<std::string()>& why = {}) {
+                                            const std::function<bool(const Sink&)>& writer) {
   ReplacementFile file;
   sys::Error error;
   if (!begin_replacement(done.system, name.facts.target, file, error)) return done.abandon(creation_failure(kind, error));
   const Sink sink = [&](std::string_view piece) { return done.system.write_all(file.handle, piece.data(), piece.size(), error); };
   if (!writer(sink)) {
     abandon_replacement(done.system, file);
-    std::string reason = why ? why() : std::string();
-    if (reason.empty()) reason = sys::describe(error);
-    return done.abandon(writing_failure(kind, reason));
+    return done.abandon(writing_failure(kind, error));
   }
   done.files.push_back(std::move(file));
   done.kinds.push_back(kind);
@@ -105,16 +100,13 @@ void student_figures(const RunContext& run, std::size_t file, std::size_t subjec
   }
 }
 
-// The per-student file, its rows read again from the data file; with
-// `copies`, its bytes also go there, up to the rows a sheet can hold.
+// The per-student file, from the rows kept when the data file was loaded;
+// with `copies`, its bytes also go there, up to the rows a sheet can hold.
 std::optional<WriteFailure> write_students_file(Replacements& done, const RunContext& run, std::size_t file,
                                                 std::size_t subject, const ColumnFigures& figures,
                                                 ColumnCopies* copies) {
-  const PlannedData& data = run.plan.data[file];
   StudentFigures student;
   student_figures(run, file, subject, figures, student);
-  ClassStudentsResult result = ClassStudentsResult::written;
-  std::string failure;
   std::size_t copied_rows = 0;
   const auto writer = [&](const Sink& sink) {
     const Sink both = [&](std::string_view piece) {
@@ -125,17 +117,10 @@ std::optional<WriteFailure> write_students_file(Replacements& done, const RunCon
       }
       return sink(piece);
     };
-    const bool read = read_data(run.system, data.data, [&](ByteSource& source) {
-      result = write_class_students(source, run.lists[file].layout, subject, student.view, both);
-    }, failure);
-    return read && result == ClassStudentsResult::written;
+    return write_class_students(run.lists[file], subject, student.view, both);
   };
-  const auto why = [&] {
-    if (!failure.empty()) return failure;
-    if (result == ClassStudentsResult::data_changed) return std::string("データファイルが読み込んだ後で変わりました"_sj);
-    return std::string();
-  };
-  std::optional<WriteFailure> failed = write_piecewise(done, *data.subjects[subject].students, "個人別ファイル"_sj, writer, why);
+  const PlannedData& data = run.plan.data[file];
+  std::optional<WriteFailure> failed = write_piecewise(done, *data.subjects[subject].students, "個人別ファイル"_sj, writer);
   if (!failed && copies != nullptr) copies->students_cut = copied_rows >= kMostSheetRows;
   return failed;
 }

@@ -1,8 +1,13 @@
 #include "app/load_data.h"
 
+#include <functional>
+#include <string>
+#include <utility>
+
 #include "app/plan_files.h"
 #include "encoding/cp932.h"
 #include "platform/handle_source.h"
+#include "platform/replay_source.h"
 
 namespace sd {
 
@@ -17,13 +22,40 @@ std::string open_failure(sys::Error error) {
   }
 }
 
-// Loads a data file as a class list; false, with the reason, when it cannot be.
-bool load_data_file(sys::System& system, const PlannedName& name, const ClassListRequest& request, ClassList& list, std::string& failure) {
-  DataFileShape shape;
-  if (!read_data(system, name, [&](ByteSource& data) { shape = scan_data_file(data); }, failure)) return false;
-  ClassListStatus status = ClassListStatus::loaded;
-  if (!read_data(system, name, [&](ByteSource& data) { status = load_class_list(data, shape, request, list); }, failure))
+// Reads the data file from its start through `reader`. False, with the
+// reason in `failure`, when it cannot be opened or the system refuses a read
+// (which is no end of the data).
+bool read_data(sys::System& system, const PlannedName& name, const std::function<void(ByteSource&)>& reader, std::string& failure) {
+  sys::Handle handle = 0;
+  sys::Error error;
+  if (!system.open_system_name(sys::SystemName{name.spelled}, sys::Access::read, false, handle, error)) {
+    failure = open_failure(error);
     return false;
+  }
+  HandleSource source(system, handle);
+  reader(source);
+  system.close_file(handle, error);
+  if (source.refused()) {
+    failure = std::string("読めません: "_sj) + sys::describe(source.error());
+    return false;
+  }
+  return true;
+}
+
+// Loads a data file as a class list; false, with the reason, when it cannot
+// be. The file is read once: the bytes its shape was found from are kept and
+// loaded again, then the rest follows from the file.
+bool load_data_file(sys::System& system, const PlannedName& name, const ClassListRequest& request, ClassList& list, std::string& failure) {
+  ClassListStatus status = ClassListStatus::loaded;
+  const auto reader = [&](ByteSource& data) {
+    std::string scanned;
+    RecordingSource scan(data, scanned);
+    const DataFileShape shape = scan_data_file(scan);
+    if (data.refused()) return;
+    ReplaySource load(std::move(scanned), data);
+    status = load_class_list(load, shape, request, list);
+  };
+  if (!read_data(system, name, reader, failure)) return false;
   switch (status) {
     case ClassListStatus::loaded: return true;
     case ClassListStatus::too_many_scores: failure = "得点が多すぎます (1つのファイルに9999個まで)"_sj; return false;
@@ -42,24 +74,8 @@ ClassListRequest class_list_request(const CommandLine& line) {
     request.columns.push_back({column.number, column.number == 0 ? sys::shown_name(sys::SystemName{column.name})
                                                                  : std::string()});
   request.id_columns = line.id_columns;
+  request.keep_rows = line.students;
   return request;
-}
-
-bool read_data(sys::System& system, const PlannedName& name, const std::function<void(ByteSource&)>& reader, std::string& failure) {
-  sys::Handle handle = 0;
-  sys::Error error;
-  if (!system.open_system_name(sys::SystemName{name.spelled}, sys::Access::read, false, handle, error)) {
-    failure = open_failure(error);
-    return false;
-  }
-  HandleSource source(system, handle);
-  reader(source);
-  system.close_file(handle, error);
-  if (source.refused()) {
-    failure = std::string("読めません: "_sj) + sys::describe(source.error());
-    return false;
-  }
-  return true;
 }
 
 std::vector<ClassList> load_data_files(sys::System& system, OutputPlan& plan, const CommandLine& line) {

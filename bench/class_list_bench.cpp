@@ -1,6 +1,8 @@
 // The class-list reader: a class list loaded from a table (its shape found
 // in one pass, then its score column read by the dialogue's rules), against
-// strtof reading the same column with memchr; and hostile tables.
+// strtof reading the same column with memchr; hostile tables; and a class
+// list of two score columns loaded with the rows its per-student files show
+// kept, against the same load keeping none, with the bytes kept a row.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,16 +31,19 @@ Table class_list(std::size_t rows, const char* score) {
   return t;
 }
 
-bench::Body load(Table table) {
-  return [table](benchmark::State& state) {
+bench::Body load(Table table, sd::ClassListRequest request = {}) {
+  return [table, request](benchmark::State& state) {
+    std::size_t kept_bytes = 0;
     for (auto _ : state) {
       sd::MemorySource scan(table.text.data(), table.text.size());
       const sd::DataFileShape shape = sd::scan_data_file(scan);
       sd::MemorySource source(table.text.data(), table.text.size());
       sd::ClassList list;
-      benchmark::DoNotOptimize(sd::load_class_list(source, shape, {}, list));
+      benchmark::DoNotOptimize(sd::load_class_list(source, shape, request, list));
+      kept_bytes = list.rows.bytes();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * table.rows));
+    state.counters["kept_bytes_per_row"] = static_cast<double>(kept_bytes) / static_cast<double>(table.rows);
   };
 }
 
@@ -78,6 +83,15 @@ const bool registered = [] {
   bench::add_case({"class list one 1 MB row of commas", load(commas), {{"strtof", strtof_third_field(commas)}}});
   Table quoted{"\x93\x5F\x90\x94\n\"" + std::string(kMegabyte, 'a') + "\"\n", 1};
   bench::add_case({"class list one 1 MB quoted cell", load(quoted), {{"strtof", strtof_third_field(quoted)}}});
+  // As a run with --students --column 3,4 loads it: the number and the
+  // name kept as identifying cells, each score column's cell a byte.
+  const Table two_columns = class_list(kRows - 2, "72,65");
+  sd::ClassListRequest kept{{{3, {}}, {4, {}}}, {}};
+  kept.keep_rows = true;
+  sd::ClassListRequest unkept = kept;
+  unkept.keep_rows = false;
+  bench::add_case({"class list 9998 rows of \"n,name,72,65\", rows kept", load(two_columns, kept),
+                   {{"rows not kept", load(two_columns, unkept)}}});
   return true;
 }();
 

@@ -1,9 +1,11 @@
 // The class-list reader over arbitrary bytes. The first byte chooses the
 // columns asked for; the rest is the data file.
 //
-// The same bytes fed whole and one per refill must give the same shape, the
-// same status and the same scores, bit for bit. A loaded list's per-student
-// rows, read again from the same bytes, must match the loaded scores. A
+// The same bytes fed whole and one per refill (the shape found through a
+// recording of them, the list loaded from its replay, as a run reads a data
+// file) must give the same shape, the same status, the same scores, bit for
+// bit, and the same per-student files. A loaded list's kept rows must hold
+// a scored read for each loaded score. A
 // plain one-column file (ASCII, no comma, TAB or quote, no line that starts
 // with an empty field) must load exactly as the dialogue's loader loads it.
 #include <bit>
@@ -13,12 +15,14 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/class_students.h"
 #include "input/load_class_list.h"
 #include "input/load_scores.h"
 #include "platform/byte_source.h"
+#include "platform/replay_source.h"
 
 namespace {
 
@@ -89,12 +93,15 @@ bool is_plain_one_column(std::string_view data) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   if (size == 0) return 0;
-  const sd::ClassListRequest request = request_of(bytes[0]);
+  sd::ClassListRequest request = request_of(bytes[0]);
+  request.keep_rows = true;
   const std::string_view data(reinterpret_cast<const char*>(bytes + 1), size - 1);
 
   sd::MemorySource scan_whole(data.data(), data.size());
   const sd::DataFileShape shape = sd::scan_data_file(scan_whole);
-  OneByteSource scan_trickle(data);
+  OneByteSource trickle_source(data);
+  std::string scanned;
+  sd::RecordingSource scan_trickle(trickle_source, scanned);
   const sd::DataFileShape trickled_shape = sd::scan_data_file(scan_trickle);
   if (shape.encoding != trickled_shape.encoding || shape.byte_order_mark != trickled_shape.byte_order_mark ||
       shape.separator != trickled_shape.separator)
@@ -104,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   sd::MemorySource whole_source(data.data(), data.size());
   sd::load_class_list(whole_source, shape, request, whole);
   sd::ClassList trickled;
-  OneByteSource trickle_source(data);
-  sd::load_class_list(trickle_source, shape, request, trickled);
+  sd::ReplaySource replay(std::move(scanned), trickle_source);
+  sd::load_class_list(replay, shape, request, trickled);
   if (whole.status != trickled.status || bits_of(whole) != bits_of(trickled) ||
       whole.layout.heading != trickled.layout.heading || whole.layout.heading_cells != trickled.layout.heading_cells ||
       whole.layout.score_columns != trickled.layout.score_columns)
@@ -117,13 +124,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
       const std::vector<float> deviations(scores.size(), 50.0f);
       const std::vector<std::int32_t> ranks(scores.size(), 1);
       const sd::ClassStudentFigures figures{scores, deviations, ranks, {}, {}, {}, {}};
-      OneByteSource again(data);
-      std::size_t line_ends = 0;
-      const auto result = sd::write_class_students(again, whole.layout, subject, figures, [&](std::string_view piece) {
-        for (char c : piece) line_ends += c == '\n' ? 1 : 0;
+      std::size_t scored = 0;
+      whole.rows.for_each(subject, [&](const sd::KeptRow& row) {
+        for (const sd::KeptRun& run : row.runs) scored += run.scored ? 1 : 0;
         return true;
       });
-      if (result != sd::ClassStudentsResult::written) fail("the per-student rows do not match the loaded scores");
+      if (scored != scores.size()) fail("the kept rows do not match the loaded scores");
+      std::string written, trickled_written;
+      std::size_t line_ends = 0;
+      const bool complete = sd::write_class_students(whole, subject, figures, [&](std::string_view piece) {
+        for (char c : piece) line_ends += c == '\n' ? 1 : 0;
+        written += piece;
+        return true;
+      });
+      if (!complete) fail("the per-student file was refused");
+      sd::write_class_students(trickled, subject, figures, [&](std::string_view piece) {
+        trickled_written += piece;
+        return true;
+      });
+      if (written != trickled_written) fail("the kept rows depend on the windows");
       if (line_ends < scores.size() + 1) fail("a score without its row");
     }
   }

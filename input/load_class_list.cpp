@@ -134,20 +134,35 @@ FirstRow first_row_of(RowScanner& rows, const ClassListRequest& request) {
   return first;
 }
 
-// The cells of `columns` in the current row, read as numbers and, with
-// `text`, as text too; columns past the row's end are blank.
-void read_row_cells(RowScanner& rows, std::size_t last_column, const std::vector<bool>& wanted, bool text,
+// How a column of a row is read.
+enum class Reading : unsigned char { skipped, value, text, both };
+
+// The cells of the current row up to `last_column`, each read as `readings`
+// says; columns past the row's end are blank.
+void read_row_cells(RowScanner& rows, std::size_t last_column, const std::vector<Reading>& readings,
                     std::vector<CellReading>& cells) {
   cells.resize(last_column + 1);  // kept from row to row, with their memory
   std::size_t column = 0;
-  for (; column <= last_column && rows.next_field(); ++column)
-    if (wanted[column]) rows.read_field(cells[column], true, text);
+  for (; column <= last_column && rows.next_field(); ++column) {
+    const Reading reading = readings[column];
+    if (reading == Reading::skipped) continue;
+    rows.read_field(cells[column], reading != Reading::text, reading != Reading::value);
+  }
   for (; column <= last_column; ++column) {
     cells[column].runs.clear();
     cells[column].more_scores = false;
     cells[column].blank = true;
     cells[column].text.clear();
   }
+}
+
+// Keeps a row for the per-student files: its identifying cells and the cell
+// of each score column.
+void keep_row(ClassRows& kept, std::int64_t line, const std::vector<CellReading>& cells, const ClassListLayout& layout) {
+  kept.add_line(line);
+  for (std::size_t column : layout.id_columns) kept.add_id_cell(carried_text(cell_at(cells, column).text, layout.shape.encoding));
+  for (std::size_t subject = 0; subject < layout.score_columns.size(); ++subject)
+    kept.add_score_cell(subject, cell_at(cells, layout.score_columns[subject]), layout.shape.encoding);
 }
 
 }  // namespace
@@ -178,6 +193,7 @@ ClassListStatus load_class_list(ByteSource& data, const DataFileShape& shape, co
   }
   choose_id_columns(request, layout);
   out.subjects.resize(layout.score_columns.size());
+  out.rows.reset(layout.id_columns.size(), layout.score_columns.size());
 
   auto add_row = [&](const std::vector<CellReading>& cells) {
     for (std::size_t subject = 0; subject < out.subjects.size(); ++subject)
@@ -192,53 +208,34 @@ ClassListStatus load_class_list(ByteSource& data, const DataFileShape& shape, co
     rejections = std::clamp<std::int64_t>(rejections, 1, std::numeric_limits<std::int32_t>::max());
     out.heading_rejections = static_cast<std::int32_t>(rejections);
     for (LoadedScores& scores : out.subjects) count_rejected(scores, rejections);
-  } else if (first.found && !add_row(first.cells)) {
-    out.status = ClassListStatus::too_many_scores;
-    return out.status;
+  } else if (first.found) {
+    if (!add_row(first.cells)) {
+      out.status = ClassListStatus::too_many_scores;
+      return out.status;
+    }
+    if (request.keep_rows) keep_row(out.rows, rows.line(), first.cells, layout);
   }
 
-  const std::size_t last_column = *std::max_element(layout.score_columns.begin(), layout.score_columns.end());
-  std::vector<bool> wanted(last_column + 1, false);
-  for (std::size_t column : layout.score_columns) wanted[column] = true;
+  std::size_t last_column = *std::max_element(layout.score_columns.begin(), layout.score_columns.end());
+  if (request.keep_rows)
+    for (std::size_t column : layout.id_columns) last_column = std::max(last_column, column);
+  std::vector<Reading> readings(last_column + 1, Reading::skipped);
+  // A kept score cell's text is shown in place of a rejected read.
+  for (std::size_t column : layout.score_columns) readings[column] = request.keep_rows ? Reading::both : Reading::value;
+  if (request.keep_rows)
+    for (std::size_t column : layout.id_columns)
+      if (readings[column] == Reading::skipped) readings[column] = Reading::text;
   std::vector<CellReading> cells;
   while (first.found && rows.next_row()) {
-    read_row_cells(rows, last_column, wanted, false, cells);
+    read_row_cells(rows, last_column, readings, cells);
     if (!add_row(cells)) {
       out.status = ClassListStatus::too_many_scores;
       return out.status;
     }
+    if (request.keep_rows) keep_row(out.rows, rows.line(), cells, layout);
   }
+  out.rows.shrink();
   return out.status;
-}
-
-bool for_each_class_row(ByteSource& data, const ClassListLayout& layout, std::size_t subject,
-                        const std::function<bool(const ClassRow&)>& on_row) {
-  RowScanner rows(data, layout.shape);
-  const std::size_t score_column = layout.score_columns.at(subject);
-  std::size_t last_column = score_column;
-  for (std::size_t column : layout.id_columns) last_column = std::max(last_column, column);
-  std::vector<bool> wanted(last_column + 1, false);
-  wanted[score_column] = true;
-  for (std::size_t column : layout.id_columns) wanted[column] = true;
-
-  ClassRow row;
-  std::vector<CellReading> cells;
-  bool first = true;
-  while (rows.next_row()) {
-    if (first && layout.heading) {
-      first = false;
-      continue;
-    }
-    first = false;
-    read_row_cells(rows, last_column, wanted, true, cells);
-    row.line = rows.line();
-    row.id_cells.clear();
-    for (std::size_t column : layout.id_columns)
-      row.id_cells.push_back(carried_text(cells[column].text, layout.shape.encoding));
-    row.score = cells[score_column];
-    if (!on_row(row)) return false;
-  }
-  return true;
 }
 
 std::string file_name_part(std::string_view heading) {

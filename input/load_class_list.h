@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "stats/scores.h"
 #include "platform/byte_source.h"
 #include "input/class_list.h"
+#include "input/class_rows.h"
 
 namespace sd {
 
@@ -34,10 +34,11 @@ struct ClassListRequest {
   std::vector<ColumnChoice> columns;
   // 1 to kMostColumns each; none: every column before the leftmost score column.
   std::vector<std::int32_t> id_columns;
+  // The rows the per-student files show are kept (ClassList::rows).
+  bool keep_rows = false;
 };
 
-// How the rows of a class list are read: found while loading, used again to
-// walk its rows for the per-student file.
+// How the rows of a class list are read, found while loading.
 struct ClassListLayout {
   DataFileShape shape;
   bool heading = false;  // the first row names the columns and is no student
@@ -67,28 +68,18 @@ struct ClassList {
   std::int32_t heading_rejections = 0;
   ClassListStatus status = ClassListStatus::loaded;
   std::size_t failed_choice = 0;  // with column_not_found: the index in request.columns
+  ClassRows rows;  // every row but the heading, with request.keep_rows; else none
 };
 
 // Reads the data (at its start; `shape` from scan_data_file over the same
 // bytes) into `out`. Every subject counts the heading and every row whose
-// cell is blank or no number among its rejected lines. A row keeps nothing
-// once read, so the memory is that of the score tables, whatever the size
-// of the data.
+// cell is blank or no number among its rejected lines. Without
+// request.keep_rows a row keeps nothing once read, so the memory is that of
+// the score tables, whatever the size of the data; with it, the memory of
+// the kept rows grows with their number (a few bytes a row besides the
+// identifying cells' text).
 ClassListStatus load_class_list(ByteSource& data, const DataFileShape& shape, const ClassListRequest& request,
                                 ClassList& out);
-
-// One row of a class list, as the per-student file shows it.
-struct ClassRow {
-  std::int64_t line = 0;
-  std::vector<std::string> id_cells;  // code page 932, one per id column
-  CellReading score;                  // the subject's cell, its text in the file's encoding
-};
-
-// Reads the data again (at its start) and calls `on_row` for every row but
-// the heading, in file order, with the cell of subject `subject`; stops when
-// `on_row` returns false, and is then false.
-bool for_each_class_row(ByteSource& data, const ClassListLayout& layout, std::size_t subject,
-                        const std::function<bool(const ClassRow&)>& on_row);
 
 // A heading text made fit to stand in a file name: each character that a
 // file name cannot hold (\ / : * ? " < > | and control bytes) becomes '_'.

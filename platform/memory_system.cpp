@@ -69,6 +69,7 @@ bool MemorySystem::open_file(const std::string& name, Access access, bool create
     error.code = kErrorPermission;
     return false;
   }
+  if (reads) ++file->opens_for_reading;
   open_files_.push_back({file, 0, access});
   out = kFirstFile + static_cast<Handle>(open_files_.size() - 1);
   return true;
@@ -123,6 +124,7 @@ long MemorySystem::read_bytes(Handle handle, char* data, std::size_t size, Error
   if (f->file->reads_fail_after > f->position) n = std::min(n, f->file->reads_fail_after - f->position);
   std::memcpy(data, bytes.data() + f->position, n);
   f->position += n;
+  f->file->bytes_read += n;
   return static_cast<long>(n);
 }
 

@@ -27,6 +27,9 @@ struct MemoryFile {
   bool writable = true;
   std::size_t size_limit = kNoLimit;        // writes past it are refused as too large
   std::size_t reads_fail_after = kNoLimit;  // a read starting at or past it is refused as an input/output error
+  // What a run asked of it: the opens that may read it, and the bytes read.
+  std::size_t opens_for_reading = 0;
+  std::size_t bytes_read = 0;
 };
 
 // Everything a run in memory sees, set up before it and looked at after it.

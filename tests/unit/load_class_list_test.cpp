@@ -1,5 +1,5 @@
 // Loading class lists: the heading, the score columns, the subjects and the
-// counts; the per-student rows read again from the file; and plain
+// counts; the per-student rows kept from the same reading; and plain
 // one-column files, which must load exactly as the dialogue's loader loads
 // them.
 #include <gtest/gtest.h>
@@ -219,21 +219,24 @@ TEST(LoadClassList, GeneratedPlainFilesLoadAsTheDialogueLoadsThem) {
   }
 }
 
-// The per-student file of a subject, written as the run writes it.
-std::string students_file(const std::string& data, const ClassListRequest& request, std::size_t subject = 0) {
-  const ClassList list = load(data, request);
+// The per-student file of a subject, written as the run writes it: from the
+// rows kept when the file was loaded.
+std::string students_file(const ClassList& list, std::size_t subject) {
   const std::span<const float> scores = list.subjects.at(subject).scores();
   const std::vector<float> deviations = deviation_values(scores, summarize(scores));
   const std::vector<std::int32_t> score_ranks = ranks(scores);
   const ClassStudentFigures figures{scores, deviations, score_ranks, {}, {}, {}, {}};
   std::string written;
-  MemorySource again(data.data(), data.size());
-  const ClassStudentsResult result = write_class_students(again, list.layout, subject, figures, [&](std::string_view piece) {
+  EXPECT_TRUE(write_class_students(list, subject, figures, [&](std::string_view piece) {
     written += piece;
     return true;
-  });
-  EXPECT_EQ(result, ClassStudentsResult::written);
+  }));
   return written;
+}
+
+std::string students_file(const std::string& data, ClassListRequest request, std::size_t subject = 0) {
+  request.keep_rows = true;
+  return students_file(load(data, request), subject);
 }
 
 TEST(ClassStudents, NamesCarriedAndAbsencesKept) {
@@ -273,19 +276,36 @@ TEST(ClassStudents, ACellReadTwiceHasARowForEachRead) {
             sj("行\t得点\t偏差値\t順位\r\n2\t0*5\t\t\r\n2\t5\t42.93\t2\r\n3\t7\t57.07\t1\r\n"_sj));
 }
 
-TEST(ClassStudents, ADataFileChangedSinceItsLoadingIsNoticed) {
-  const std::string data = "点数\n70\n80\n";
-  const ClassList list = load(data, {});
-  const std::vector<float> other = {70.0f, 81.0f};
-  const std::vector<float> fewer = {70.0f};
-  for (const std::vector<float>& scores : {other, fewer}) {
-    const std::vector<float> deviations(scores.size(), 50.0f);
-    const std::vector<std::int32_t> score_ranks(scores.size(), 1);
-    const ClassStudentFigures figures{scores, deviations, score_ranks, {}, {}, {}, {}};
-    MemorySource again(data.data(), data.size());
-    EXPECT_EQ(write_class_students(again, list.layout, 0, figures, [](std::string_view) { return true; }),
-              ClassStudentsResult::data_changed);
-  }
+TEST(ClassStudents, TheRowsComeFromTheOneReading) {
+  const std::string expected = sj(
+      "行\t番号\t氏名\t得点\t偏差値\t順位\r\n"
+      "2\t1\tA\t60\tNaN\t1\r\n"
+      "3\t2\tB\t欠席\t\t\r\n"
+      "4\t3\tC\tx\t\t\r\n"_sj);
+  const std::string original = "番号,氏名,国語,数学\n1,A,60,\n2,B,,90\n3,C,x,0*5\n";
+  std::string data = original;
+  ClassListRequest request{{by_name("国語"_sj), by_name("数学"_sj)}, {}};
+  request.keep_rows = true;
+  const ClassList list = load(data, request);
+  const ClassList trickled = load(data, request, true);
+  // The data is gone: each column's file is written from the kept rows alone.
+  data.assign(data.size(), '?');
+  EXPECT_EQ(students_file(list, 0), expected);
+  EXPECT_EQ(students_file(trickled, 0), expected);
+  // 0*5 is a refused repeat count, then 5 is read from the same cell.
+  EXPECT_EQ(students_file(list, 1),
+            sj("行\t番号\t氏名\t得点\t偏差値\t順位\r\n"
+               "2\t1\tA\t欠席\t\t\r\n"
+               "3\t2\tB\t90\t57.07\t1\r\n"
+               "4\t3\tC\t0*5\t\t\r\n"
+               "4\t3\tC\t5\t42.93\t2\r\n"_sj));
+  EXPECT_EQ(list.rows.rows(), 3u);
+  // Rows are kept only when asked for; the scores are the same either way.
+  request.keep_rows = false;
+  const ClassList unkept = load(original, request);
+  EXPECT_EQ(unkept.rows.rows(), 0u);
+  for (std::size_t subject = 0; subject < 2; ++subject)
+    EXPECT_EQ(subject_text(unkept.subjects[subject]), subject_text(list.subjects[subject]));
 }
 
 TEST(ClassStudents, YearWideFiguresAndBandNames) {
