@@ -42,20 +42,31 @@ bool read_data(sys::System& system, const PlannedName& name, const std::function
   return true;
 }
 
+// The most bytes of a data file kept from finding its shape for its loading:
+// a larger file (one without a byte that tells its encoding early) is read a
+// second time instead, so that memory stays bounded whatever its size.
+constexpr std::size_t kMostReplayedBytes = std::size_t{64} << 20;
+
 // Loads a data file as a class list; false, with the reason, when it cannot
 // be. The file is read once: the bytes its shape was found from are kept and
 // loaded again, then the rest follows from the file.
 bool load_data_file(sys::System& system, const PlannedName& name, const ClassListRequest& request, ClassList& list, std::string& failure) {
   ClassListStatus status = ClassListStatus::loaded;
+  DataFileShape shape;
+  bool read_again = false;
   const auto reader = [&](ByteSource& data) {
     std::string scanned;
-    RecordingSource scan(data, scanned);
-    const DataFileShape shape = scan_data_file(scan);
+    RecordingSource scan(data, scanned, kMostReplayedBytes);
+    shape = scan_data_file(scan);
     if (data.refused()) return;
+    read_again = scan.overflowed();
+    if (read_again) return;
     ReplaySource load(std::move(scanned), data);
     status = load_class_list(load, shape, request, list);
   };
   if (!read_data(system, name, reader, failure)) return false;
+  const auto load = [&](ByteSource& data) { status = load_class_list(data, shape, request, list); };
+  if (read_again && !read_data(system, name, load, failure)) return false;
   switch (status) {
     case ClassListStatus::loaded: return true;
     case ClassListStatus::too_many_scores: failure = "得点が多すぎます (1つのファイルに9999個まで)"_sj; return false;

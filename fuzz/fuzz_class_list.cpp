@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
   const sd::DataFileShape shape = sd::scan_data_file(scan_whole);
   OneByteSource trickle_source(data);
   std::string scanned;
-  sd::RecordingSource scan_trickle(trickle_source, scanned);
+  sd::RecordingSource scan_trickle(trickle_source, scanned, data.size());
   const sd::DataFileShape trickled_shape = sd::scan_data_file(scan_trickle);
   if (shape.encoding != trickled_shape.encoding || shape.byte_order_mark != trickled_shape.byte_order_mark ||
       shape.separator != trickled_shape.separator)

@@ -1,7 +1,8 @@
 // The start of a source read twice while the system reads it once: a first
 // reader takes bytes through a RecordingSource, which keeps them, and a
 // second reader is given them again by a ReplaySource, then the rest of the
-// source. The memory is that of the bytes the first reader took.
+// source. The memory is that of the bytes the first reader took, up to a
+// bound: past it nothing is kept, and the source must be read again.
 #pragma once
 
 #include <cstddef>
@@ -29,10 +30,15 @@ inline bool take_window(ByteSource& source, const char*& first, const char*& las
 
 }  // namespace replay_detail
 
-// The bytes of `inner`, each also appended to `kept` as it is fetched.
+// The bytes of `inner`, each also appended to `kept` as it is fetched, as
+// long as `kept` stays within `most_kept` bytes; once the first reader has
+// taken more, `kept` is emptied and stays empty (overflowed()).
 class RecordingSource final : public ByteSource {
  public:
-  RecordingSource(ByteSource& inner, std::string& kept) : inner_(inner), kept_(kept) {}
+  RecordingSource(ByteSource& inner, std::string& kept, std::size_t most_kept)
+      : inner_(inner), kept_(kept), most_kept_(most_kept) {}
+
+  bool overflowed() const { return overflowed_; }
 
  protected:
   bool refill() override {
@@ -42,7 +48,12 @@ class RecordingSource final : public ByteSource {
       set_refused(inner_.refused());
       return false;
     }
-    kept_.append(first, static_cast<std::size_t>(last - first));
+    const auto size = static_cast<std::size_t>(last - first);
+    if (!overflowed_ && size > most_kept_ - kept_.size()) {
+      overflowed_ = true;
+      std::string().swap(kept_);
+    }
+    if (!overflowed_) kept_.append(first, size);
     set_window(first, last);
     return true;
   }
@@ -50,6 +61,8 @@ class RecordingSource final : public ByteSource {
  private:
   ByteSource& inner_;
   std::string& kept_;
+  std::size_t most_kept_;
+  bool overflowed_ = false;
 };
 
 // The `kept` bytes, then the rest of `inner`: the source from its start

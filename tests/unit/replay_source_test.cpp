@@ -47,7 +47,7 @@ TEST(ReplaySource, TheSecondReaderGetsEveryByteFromTheStart) {
       MemorySource whole(data.data(), data.size());
       ByteSource& inner = trickle ? static_cast<ByteSource&>(trickled) : whole;
       std::string kept;
-      RecordingSource first(inner, kept);
+      RecordingSource first(inner, kept, data.size());
       std::string seen;
       for (std::size_t i = 0; i < first_taken; ++i) {
         const int c = first.take();
@@ -69,7 +69,7 @@ TEST(ReplaySource, ARefusedReadIsNoEnd) {
   const std::string data = "70\n80\n";
   RefusingSource inner(data);
   std::string kept;
-  RecordingSource first(inner, kept);
+  RecordingSource first(inner, kept, data.size());
   EXPECT_EQ(first.take(), '7');
   ReplaySource second(std::move(kept), inner);
   EXPECT_EQ(rest_of(second), data);
@@ -77,9 +77,24 @@ TEST(ReplaySource, ARefusedReadIsNoEnd) {
 
   RefusingSource refused_first(data);
   std::string all;
-  RecordingSource reader(refused_first, all);
+  RecordingSource reader(refused_first, all, data.size());
   EXPECT_EQ(rest_of(reader), data);
   EXPECT_TRUE(reader.refused());
+}
+
+// Past its bound a recording keeps nothing, and says so; the first reader
+// still gets every byte.
+TEST(ReplaySource, ARecordingPastItsBoundKeepsNothing) {
+  const std::string data = "line 1\nline 2\nline 3\n";
+  for (std::size_t bound : {std::size_t{0}, std::size_t{5}, data.size() - 1, data.size()}) {
+    SCOPED_TRACE(bound);
+    TrickleSource inner(data);
+    std::string kept;
+    RecordingSource reader(inner, kept, bound);
+    EXPECT_EQ(rest_of(reader), data);
+    EXPECT_EQ(reader.overflowed(), bound < data.size());
+    EXPECT_EQ(kept, bound < data.size() ? "" : data);
+  }
 }
 
 }  // namespace
