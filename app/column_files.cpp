@@ -26,32 +26,46 @@ constexpr std::size_t kMostSheetRows = 1000000;
 
 using Sink = std::function<bool(std::string_view)>;
 
-// The files of one column as they are begun, for putting them all in place.
+// The files of one column, each complete under its temporary name, for
+// putting them all in place; a failure abandons them all.
 struct Replacements {
   sys::System& system;
   std::vector<ReplacementFile> files;
   std::vector<std::string_view> kinds;
 
+  // Begins `file` under a temporary name beside `name`'s target.
+  std::optional<WriteFailure> begin(const PlannedName& name, std::string_view kind, ReplacementFile& file) {
+    sys::Error error;
+    if (begin_replacement(system, name.facts.target, file, error)) return std::nullopt;
+    return abandon(creation_failure(kind, error));
+  }
+  // The begun `file` could not be written: it goes, with every file kept.
+  std::optional<WriteFailure> give_up(ReplacementFile& file, WriteFailure failure) {
+    abandon_replacement(system, file);
+    return abandon(std::move(failure));
+  }
+  // The begun `file` is complete.
+  void keep(ReplacementFile& file, std::string_view kind) {
+    files.push_back(std::move(file));
+    kinds.push_back(kind);
+  }
+
+ private:
   std::optional<WriteFailure> abandon(WriteFailure failure) {
     for (ReplacementFile& file : files) abandon_replacement(system, file);
     return failure;
   }
 };
 
-// Begins `kind` beside the report under a temporary name and hands its bytes
-// to `writer` through a sink.
+// Writes `kind` beside the report, its bytes handed to `writer` through a sink.
 std::optional<WriteFailure> write_piecewise(Replacements& done, const PlannedName& name, std::string_view kind,
                                             const std::function<bool(const Sink&)>& writer) {
   ReplacementFile file;
+  if (auto failed = done.begin(name, kind, file)) return failed;
   sys::Error error;
-  if (!begin_replacement(done.system, name.facts.target, file, error)) return done.abandon(creation_failure(kind, error));
   const Sink sink = [&](std::string_view piece) { return done.system.write_all(file.handle, piece.data(), piece.size(), error); };
-  if (!writer(sink)) {
-    abandon_replacement(done.system, file);
-    return done.abandon(writing_failure(kind, error));
-  }
-  done.files.push_back(std::move(file));
-  done.kinds.push_back(kind);
+  if (!writer(sink)) return done.give_up(file, writing_failure(kind, error));
+  done.keep(file, kind);
   return std::nullopt;
 }
 
@@ -61,18 +75,13 @@ std::optional<WriteFailure> write_report_file(Replacements& done, const RunConte
   const LoadedScores& loaded = run.lists[file].subjects[subject];
   const std::string_view kind = "得点分布ファイル"_sj;
   ReplacementFile report;
-  sys::Error error;
-  if (!begin_replacement(run.system, outputs.report.facts.target, report, error)) return done.abandon(creation_failure(kind, error));
+  if (auto failed = done.begin(outputs.report, kind, report)) return failed;
   FileSink sink(run.system, report.handle);
   write_report(sink, ReportContent{outputs.report_heading_name, loaded.count, loaded.rejected, loaded.scores(),
                                    figures.summary, figures.table});
   std::string problem;
-  if (!sink.finish(problem)) {
-    abandon_replacement(run.system, report);
-    return done.abandon(writing_failure(kind, problem));
-  }
-  done.files.push_back(std::move(report));
-  done.kinds.push_back(kind);
+  if (!sink.finish(problem)) return done.give_up(report, writing_failure(kind, problem));
+  done.keep(report, kind);
   return std::nullopt;
 }
 

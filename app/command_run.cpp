@@ -106,7 +106,7 @@ bool write_column(const RunContext& run, std::size_t file, std::size_t subject, 
   const ClassList& list = run.lists[file];
   const LoadedScores& loaded = list.subjects[subject];
   const Summary summary = summarize(loaded.scores());
-  ColumnFigures figures(loaded.scores(), loaded.rejected, column_range(run.line, loaded.scores(), summary),
+  ColumnFigures figures(loaded.scores(), summary, loaded.rejected, column_range(run.line, loaded.scores(), summary),
                         run.bands.cuts);
   figures.figures.data_file = data.data.shown;
   figures.figures.report_file = data.subjects[subject].report.shown;
@@ -173,8 +173,9 @@ int carry_out(const RunContext& run) {
   }
   // The rows 全体, one for each score column, after the classes.
   for (const ScorePool& pool : record.pools) {
+    record.pooled.push_back(pool.figures(run.bands.cuts));
     if (pool.empty()) continue;
-    record.rows.push_back(pool.figures(run.bands.cuts));
+    record.rows.push_back(record.pooled.back());
     record.rows.back().data_file = std::string(all_files_label());
   }
   if (!write_option_files(run, record)) status = kSomeFileFailed;

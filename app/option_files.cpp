@@ -53,7 +53,7 @@ std::string chart_page_bytes(const RunContext& run, RunRecord& record) {
   if (run.line.title) content.title = sys::unicode_name(sys::SystemName{*run.line.title});
   content.classes = std::move(record.charts);
   // The overview pools the classes of one score column.
-  if (run.plan.data.size() > 1 && !run.several_subjects()) content.all = record.pools[0].figures(run.bands.cuts);
+  if (run.plan.data.size() > 1 && !run.several_subjects()) content.all = record.pooled[0];
   for (const BandCut& cut : run.line.bands) content.cuts.push_back({cut.value, cut.label});
   content.band_labels = run.bands.page_labels;
   // Named bands are headed as in the comparison table.
@@ -66,9 +66,10 @@ std::string chart_page_bytes(const RunContext& run, RunRecord& record) {
 }
 
 // The workbook is written by its library under the temporary name.
-std::optional<WriteFailure> write_workbook_file(const RunContext& run, RunRecord& record, const PlannedOption& option) {
+std::optional<WriteFailure> write_workbook_file(const RunContext& run, RunRecord& record, const PlannedOption& option,
+                                                const std::string& table_bytes) {
   WorkbookContent content;
-  content.overview = overview_sheet(summary_table_bytes(run, record), record.row_names, run.several_subjects());
+  content.overview = overview_sheet(table_bytes, record.row_names, run.several_subjects());
   content.classes = std::move(record.sheets);
   ReplacementFile file;
   sys::Error error;
@@ -86,11 +87,16 @@ std::optional<WriteFailure> write_workbook_file(const RunContext& run, RunRecord
 
 bool write_option_files(const RunContext& run, RunRecord& record) {
   bool all_written = true;
+  // The table is made once, for its file and the workbook's overview.
+  bool wants_table = false;
+  for (const PlannedOption& option : run.plan.options)
+    wants_table = wants_table || option.option == "--summary" || option.option == "--xlsx";
+  const std::string table = wants_table ? summary_table_bytes(run, record) : std::string();
   for (const PlannedOption& option : run.plan.options) {
     std::optional<WriteFailure> failed;
-    if (option.option == "--summary") failed = write_whole_file(run.system, option, summary_table_bytes(run, record));
+    if (option.option == "--summary") failed = write_whole_file(run.system, option, table);
     if (option.option == "--html") failed = write_whole_file(run.system, option, chart_page_bytes(run, record));
-    if (option.option == "--xlsx") failed = write_workbook_file(run, record, option);
+    if (option.option == "--xlsx") failed = write_workbook_file(run, record, option, table);
     if (failed) {
       report_write_failure(run.system, option.file.shown, *failed);
       all_written = false;

@@ -17,6 +17,7 @@ namespace sd {
 struct RunRecord {
   std::vector<ClassFigures> rows;   // one per written column, in order
   std::vector<ScorePool> pools;     // one per score column
+  std::vector<ClassFigures> pooled;  // each pool's figures, once every column is written
   std::vector<ChartClass> charts;   // with --html
   std::vector<WorkbookClass> sheets;  // with --xlsx
   std::vector<std::pair<std::string, std::string>> row_names;  // with --xlsx: each row's names in UTF-8

@@ -274,7 +274,9 @@ bool PosixSystem::sync_file(Handle handle, Error& error) {
   do {
     result = ::fsync(fd(handle));
   } while (result < 0 && errno == EINTR);
-  if (result < 0) {
+  // A file system that keeps nothing to flush (some network and FUSE ones)
+  // says so with EINVAL or ENOTSUP: the bytes are where its writes put them.
+  if (result < 0 && errno != EINVAL && errno != ENOTSUP && errno != EOPNOTSUPP) {
     error.code = errno;
     return false;
   }

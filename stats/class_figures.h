@@ -37,5 +37,8 @@ struct ClassFigures {
 // The figures of the scores of one file, or of a pool of files; `cuts` are
 // the rising cut points of the grade bands (none: no bands).
 ClassFigures class_figures(std::span<const float> scores, std::int32_t rejected, std::span<const float> cuts = {});
+// The same with the scores' summary already made.
+ClassFigures class_figures(std::span<const float> scores, const Summary& summary, std::int32_t rejected,
+                           std::span<const float> cuts);
 
 }  // namespace sd

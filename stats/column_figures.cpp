@@ -4,12 +4,12 @@
 
 namespace sd {
 
-ColumnFigures::ColumnFigures(std::span<const float> scores, std::int32_t rejected, const BlockRange& range,
-                             std::span<const float> cuts)
-    : summary(summarize(scores)),
+ColumnFigures::ColumnFigures(std::span<const float> scores, const Summary& summary_of_scores, std::int32_t rejected,
+                             const BlockRange& range, std::span<const float> cuts)
+    : summary(summary_of_scores),
       deviations(deviation_values(scores, summary)),
       table(scores, summary, range),
-      figures(class_figures(scores, rejected, cuts)) {
+      figures(class_figures(scores, summary, rejected, cuts)) {
   figures.outside = examinees_outside(table, figures.examinees);
   figures.range = ClassFigures::Range{table.range().low, table.range().high, table.range().blocks};
 }

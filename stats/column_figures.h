@@ -16,8 +16,9 @@
 namespace sd {
 
 struct ColumnFigures {
-  // The scores must outlive the figures (the block table reads them).
-  ColumnFigures(std::span<const float> scores, std::int32_t rejected, const BlockRange& range,
+  // The scores must outlive the figures (the block table reads them);
+  // `summary` is theirs.
+  ColumnFigures(std::span<const float> scores, const Summary& summary, std::int32_t rejected, const BlockRange& range,
                 std::span<const float> cuts);
 
   Summary summary;
