@@ -4,13 +4,40 @@
 #include <string>
 #include <vector>
 
+#include "encoding/cp932_names.h"
+#include "output/tables/tsv_rows.h"
+
 namespace sd {
 
+namespace {
+
+// Rows are handed on in pieces of this size, whole rows each.
+constexpr std::size_t kPieceBytes = 65536;
+
+}  // namespace
+
 bool write_class_students(const ClassList& list, std::size_t subject, const ClassStudentFigures& figures,
-                          const std::function<bool(std::string_view)>& sink) {
+                          const std::function<bool(std::string_view)>& sink, std::vector<std::string>* headings,
+                          const std::function<void(const Row&)>& keep) {
   std::vector<std::string> id_headings;
-  for (std::size_t column : list.layout.id_columns) id_headings.push_back(list.layout.column_heading(column));
-  ClassStudentTable table(id_headings, figures, sink);
+  for (std::size_t column : list.layout.id_columns)
+    id_headings.push_back(unicode_from_cp932(list.layout.column_heading(column)));
+  const ClassStudentTable table(id_headings, figures);
+  if (headings != nullptr) *headings = table.headings();
+  std::string text;
+  append_tsv_headings(text, table.headings());
+  bool ok = true;
+  Row cells;
+  const auto add = [&](const ClassStudentRow& row) {
+    if (!table.cells(row, cells)) return false;
+    append_tsv_row(text, cells);
+    if (keep) keep(cells);
+    if (text.size() >= kPieceBytes) {
+      ok = sink(text);
+      text.clear();
+    }
+    return ok;
+  };
   // The scores were loaded in the rows' order: the n-th scored read is slot n.
   std::size_t next_score = 0;
   const bool added = list.rows.for_each(subject, [&](const KeptRow& row) {
@@ -19,7 +46,7 @@ bool write_class_students(const ClassList& list, std::size_t subject, const Clas
     shown.id_cells = row.id_cells;
     if (row.blank) {
       shown.rejected_text = absent_text();
-      return table.add(shown);
+      return add(shown);
     }
     for (const KeptRun& run : row.runs) {
       // A rejected repeat count leaves the rest of its cell to the next read:
@@ -27,16 +54,16 @@ bool write_class_students(const ClassList& list, std::size_t subject, const Clas
       shown.scored = false;
       shown.rejected_text = row.text.empty() ? absent_text() : row.text;
       for (std::int64_t i = 0; i < run.rejections; ++i)
-        if (!table.add(shown)) return false;
+        if (!add(shown)) return false;
       if (!run.scored) continue;
       shown.scored = true;
       shown.score = next_score++;
-      if (!table.add(shown)) return false;
+      if (!add(shown)) return false;
     }
     return true;
   });
-  const bool finished = table.finish();
-  return added && finished;
+  if (ok && !text.empty()) ok = sink(text);
+  return added && ok;
 }
 
 }  // namespace sd

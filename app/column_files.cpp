@@ -14,7 +14,6 @@
 #include "platform/replacement_file.h"
 #include "stats/grade_bands.h"
 #include "stats/ranks.h"
-#include "stats/score_histogram.h"
 
 namespace sd {
 
@@ -110,27 +109,29 @@ void student_figures(const RunContext& run, std::size_t file, std::size_t subjec
 }
 
 // The per-student file, from the rows kept when the data file was loaded;
-// with `copies`, its bytes also go there, up to the rows a sheet can hold.
+// with `copies`, its rows also go there, up to the rows a sheet can hold.
 std::optional<WriteFailure> write_students_file(Replacements& done, const RunContext& run, std::size_t file,
                                                 std::size_t subject, const ColumnFigures& figures,
                                                 ColumnCopies* copies) {
   StudentFigures student;
   student_figures(run, file, subject, figures, student);
-  std::size_t copied_rows = 0;
+  Table* copied = nullptr;
+  if (copies != nullptr && run.line.xlsx_file) copied = &copies->students.emplace();
+  bool cut = false;
   const auto writer = [&](const Sink& sink) {
-    const Sink both = [&](std::string_view piece) {
-      // Pieces end with whole rows.
-      if (copies != nullptr && copied_rows < kMostSheetRows) {
-        copies->students += piece;
-        copied_rows += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+    const auto keep = [&](const Row& row) {
+      if (copied == nullptr) return;
+      if (copied->rows.size() < kMostSheetRows) {
+        copied->rows.push_back(row);
+      } else {
+        cut = true;
       }
-      return sink(piece);
     };
-    return write_class_students(run.lists[file], subject, student.view, both);
+    return write_class_students(run.lists[file], subject, student.view, sink, copied ? &copied->headings : nullptr, keep);
   };
   const PlannedData& data = run.plan.data[file];
   std::optional<WriteFailure> failed = write_piecewise(done, *data.subjects[subject].students, "個人別ファイル"_sj, writer);
-  if (!failed && copies != nullptr) copies->students_cut = copied_rows >= kMostSheetRows;
+  if (!failed && copies != nullptr) copies->students_cut = cut;
   return failed;
 }
 
@@ -145,16 +146,15 @@ ColumnWritten write_column_files(const RunContext& run, std::size_t file, std::s
   if (outputs.students) {
     if (auto failed = write_students_file(done, run, file, subject, figures, copies)) return {failed, {}};
   }
-  std::string frequency;  // a row a block (at most 100000) and a row a score
+  // A row a block (at most 100000) and a row a score.
+  FrequencyTable frequency;
+  Table histogram;
   if (outputs.frequency || copies != nullptr) {
-    write_frequency_table(figures.table, loaded.count, score_histogram(loaded.scores(), figures.summary),
-                          [&](std::string_view piece) {
-                            frequency += piece;
-                            return true;
-                          });
+    frequency = frequency_table(figures.table, loaded.count);
+    histogram = score_histogram_table(figures.histogram);
   }
   if (outputs.frequency) {
-    const auto writer = [&](const Sink& sink) { return sink(frequency); };
+    const auto writer = [&](const Sink& sink) { return sink(frequency_file_bytes(frequency, histogram)); };
     if (auto failed = write_piecewise(done, *outputs.frequency, "度数分布表"_sj, writer)) return {failed, {}};
   }
   sys::Error error;
@@ -162,7 +162,10 @@ ColumnWritten write_column_files(const RunContext& run, std::size_t file, std::s
   std::string kept_left;
   if (!finish_replacements(run.system, done.files, error, failed, kept_left))
     return {writing_failure(done.kinds[std::min(failed, done.kinds.size() - 1)], error), {}};
-  if (copies != nullptr) copies->frequency = std::move(frequency);
+  if (copies != nullptr) {
+    copies->frequency = std::move(frequency);
+    copies->histogram = std::move(histogram);
+  }
   if (!kept_left.empty()) return {{}, left_behind_failure(kept_left, error)};
   return {};
 }

@@ -10,15 +10,19 @@
 
 #include "app/run_context.h"
 #include "app/write_failure.h"
+#include "output/figures/table.h"
+#include "output/tables/frequency_table.h"
 #include "stats/column_figures.h"
 
 namespace sd {
 
-// What the run keeps of a column's files for its workbook.
+// What the run keeps of a column's tables for its page and workbook: the
+// tables the files were written from.
 struct ColumnCopies {
-  std::string frequency;  // the frequency table's bytes
-  std::string students;   // the per-student file's bytes, up to the rows a sheet can hold
-  bool students_cut = false;  // the per-student file had more rows than that
+  FrequencyTable frequency;
+  Table histogram;
+  std::optional<Table> students;  // up to the rows a sheet can hold
+  bool students_cut = false;      // the per-student file had more rows than that
 };
 
 struct ColumnWritten {
@@ -31,7 +35,7 @@ struct ColumnWritten {
 };
 
 // Writes the files of score column `subject` of data file `file`; with
-// `copies`, their bytes are also kept there.
+// `copies`, their tables are also kept there.
 ColumnWritten write_column_files(const RunContext& run, std::size_t file, std::size_t subject,
                                  const ColumnFigures& figures, ColumnCopies* copies);
 

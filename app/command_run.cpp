@@ -18,10 +18,9 @@
 #include "app/workbook_content.h"
 #include "app/write_failure.h"
 #include "encoding/cp932.h"
+#include "encoding/cp932_names.h"
 #include "layout/table_digits.h"
 #include "output/page/block_chart.h"
-#include "output/tables/comparison_table.h"
-#include "output/tables/frequency_table.h"
 #include "platform/replacement_file.h"
 #include "stats/column_figures.h"
 #include "stats/score_warnings.h"
@@ -54,7 +53,7 @@ void warn(const RunContext& run, std::size_t file, std::size_t subject, const Co
 // The line that tells a column's report was written, with its figures.
 std::string written_line(const RunContext& run, std::size_t file, std::size_t subject, const ClassFigures& figures) {
   const ClassList& list = run.lists[file];
-  std::string line = figures.report_file + ": ";
+  std::string line = run.plan.data[file].subjects[subject].report.shown + ": ";
   // Which column was read, where it is not simply the first.
   if (!run.line.columns.empty() || list.layout.score_columns[subject] != 0)
     line += list.layout.subject_label(subject) + ", ";
@@ -71,33 +70,28 @@ std::string written_line(const RunContext& run, std::size_t file, std::size_t su
   return line;
 }
 
-// Table 1 of the frequency table for the page, when its blocks have bars of their own.
-std::vector<std::vector<std::string>> page_frequency_rows(const BlockTable& table, std::int32_t examinees) {
-  std::vector<std::vector<std::string>> rows;
-  if (table.range().blocks > kMostBars) return rows;
-  frequency_rows(table, examinees, TextCode::utf8,
-                 [&](std::span<const std::string> cells) { rows.emplace_back(cells.begin(), cells.end()); });
-  return rows;
-}
-
 // What a written column gives the run's own files.
 void record_column(const RunContext& run, std::size_t file, std::size_t subject, const ColumnFigures& figures,
                    ColumnCopies& copies, RunRecord& record) {
   const PlannedData& data = run.plan.data[file];
   const PlannedOutputs& outputs = data.subjects[subject];
   const LoadedScores& loaded = run.lists[file].subjects[subject];
+  const ClassList& list = run.lists[file];
+  WrittenColumn written{sys::unicode_name(sys::SystemName{data.data.spelled}),
+                        sys::unicode_name(sys::SystemName{outputs.report.spelled}),
+                        unicode_from_cp932(list.layout.column_heading(list.layout.score_columns[subject])),
+                        figures.figures};
   if (run.line.html_file) {
-    record.charts.push_back({sys::unicode_name(sys::SystemName{data.data.spelled}),
-                             sys::unicode_name(sys::SystemName{outputs.report.spelled}), figures.figures,
-                             block_chart(figures.table), page_frequency_rows(figures.table, loaded.count)});
+    ChartClass chart{written.data_name, written.report_name, run.several_subjects() ? written.subject : std::string(),
+                     figures.figures, block_chart(figures.table), {}};
+    // The table beside a chart whose blocks have bars of their own.
+    if (figures.table.range().blocks <= kMostBars) chart.frequency = copies.frequency.table;
+    record.charts.push_back(std::move(chart));
   }
-  if (run.line.xlsx_file) {
-    record.sheets.push_back(class_sheet(outputs, figures.figures, copies.frequency, copies.students));
-    record.row_names.push_back({sys::unicode_name(sys::SystemName{data.data.spelled}),
-                                sys::unicode_name(sys::SystemName{outputs.report.spelled})});
-  }
+  if (run.line.xlsx_file) record.sheets.push_back(class_sheet(outputs, figures.figures, std::move(copies)));
   record.pools[subject].add(loaded.scores(), figures.figures);
-  record.rows.push_back(figures.figures);
+  if (record.subjects[subject].empty()) record.subjects[subject] = written.subject;
+  record.written.push_back(std::move(written));
 }
 
 // Computes and writes one score column's files; true when they were written.
@@ -106,14 +100,12 @@ bool write_column(const RunContext& run, std::size_t file, std::size_t subject, 
   const ClassList& list = run.lists[file];
   const LoadedScores& loaded = list.subjects[subject];
   const Summary summary = summarize(loaded.scores());
-  ColumnFigures figures(loaded.scores(), summary, loaded.rejected, column_range(run.line, loaded.scores(), summary),
-                        run.bands.cuts);
-  figures.figures.data_file = data.data.shown;
-  figures.figures.report_file = data.subjects[subject].report.shown;
-  figures.figures.subject = list.layout.column_heading(list.layout.score_columns[subject]);
+  const ColumnFigures figures(loaded.scores(), summary, loaded.rejected,
+                              column_range(run.line, loaded.scores(), summary), run.bands.cuts);
   warn(run, file, subject, figures);
   ColumnCopies copies;
-  const ColumnWritten written = write_column_files(run, file, subject, figures, run.line.xlsx_file ? &copies : nullptr);
+  const bool copied = run.line.xlsx_file || run.line.html_file;
+  const ColumnWritten written = write_column_files(run, file, subject, figures, copied ? &copies : nullptr);
   if (copies.students_cut)
     say_failed(run.system, data.data.shown, std::string("ワークブックの受験者ごとの表は、シートに入る最初の 1000000 行ほどまでです"_sj));
   if (written.failure) {
@@ -163,6 +155,7 @@ std::size_t write_data_files(const RunContext& run, RunRecord& record, int& stat
 int carry_out(const RunContext& run) {
   RunRecord record;
   record.pools.resize(run.subjects);
+  record.subjects.resize(run.subjects);
   int status = kWritten;
   // With no report written, an older table, page and workbook stay as they are.
   if (write_data_files(run, record, status) == 0) {
@@ -171,13 +164,7 @@ int carry_out(const RunContext& run) {
                                         std::string("は書き出しません"_sj));
     return kSomeFileFailed;
   }
-  // The rows 全体, one for each score column, after the classes.
-  for (const ScorePool& pool : record.pools) {
-    record.pooled.push_back(pool.figures(run.bands.cuts));
-    if (pool.empty()) continue;
-    record.rows.push_back(record.pooled.back());
-    record.rows.back().data_file = std::string(all_files_label());
-  }
+  for (const ScorePool& pool : record.pools) record.pooled.push_back(pool.figures(run.bands.cuts));
   if (!write_option_files(run, record)) status = kSomeFileFailed;
   return status;
 }

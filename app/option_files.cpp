@@ -9,7 +9,6 @@
 #include "app/write_failure.h"
 #include "encoding/cp932.h"
 #include "output/page/chart_page.h"
-#include "output/tables/band_labels.h"
 #include "output/tables/comparison_table.h"
 #include "platform/replacement_file.h"
 
@@ -35,41 +34,48 @@ std::optional<WriteFailure> write_whole_file(sys::System& system, const PlannedO
   return writing_failure(option.what, error);
 }
 
-std::string summary_table_bytes(const RunContext& run, const RunRecord& record) {
-  std::vector<std::string> headings = run.bands.labels;
-  if (!run.line.band_names.empty()) headings = named_band_headings(run.bands.names, run.bands.labels);
+// The comparison table: the written columns, then a row for all classes of
+// each score column that has any.
+ComparisonTable summary_table(const RunContext& run, const RunRecord& record) {
+  std::vector<ComparisonRow> rows;
+  for (const WrittenColumn& column : record.written)
+    rows.push_back({column.data_name, column.report_name, column.subject, &column.figures});
+  for (std::size_t subject = 0; subject < record.pools.size(); ++subject) {
+    if (record.pools[subject].empty()) continue;
+    rows.push_back({std::string(all_files_label()), {}, record.subjects[subject], &record.pooled[subject]});
+  }
   // The range and blocks chosen from the scores have columns of their own
   // where they differ between the files (given ones are the same for all).
   bool ranges_differ = false;
-  for (const ClassFigures& row : record.rows)
-    if (run.line.auto_blocks && row.range && record.rows.front().range && !(*row.range == *record.rows.front().range))
+  const ClassFigures& first = record.written.front().figures;
+  for (const WrittenColumn& column : record.written)
+    if (run.line.auto_blocks && column.figures.range && first.range && !(*column.figures.range == *first.range))
       ranges_differ = true;
   const ComparisonColumns columns{run.several_subjects(), run.line.range_answer.has_value(), ranges_differ};
-  return comparison_table(record.rows, headings, columns);
+  return comparison_table(rows, record.written.size(), run.bands.headings, columns);
 }
 
-std::string chart_page_bytes(const RunContext& run, RunRecord& record) {
+std::string chart_page_bytes(const RunContext& run, RunRecord& record, const ComparisonTable& table) {
   ChartPageContent content;
   if (run.line.title) content.title = sys::unicode_name(sys::SystemName{*run.line.title});
   content.classes = std::move(record.charts);
-  // The overview pools the classes of one score column.
-  if (run.plan.data.size() > 1 && !run.several_subjects()) content.all = record.pooled[0];
-  for (const BandCut& cut : run.line.bands) content.cuts.push_back({cut.value, cut.label});
-  content.band_labels = run.bands.page_labels;
-  // Named bands are headed as in the comparison table.
-  if (!run.line.band_names.empty()) {
-    std::vector<std::string> names;
-    for (const std::string& name : run.line.band_names) names.push_back(sys::unicode_name(sys::SystemName{name}));
-    content.band_labels = named_band_headings(names, run.bands.page_labels);
+  // The overview compares classes, or the score columns of one class.
+  if (run.plan.data.size() > 1 || run.several_subjects()) {
+    ChartOverview& overview = content.overview.emplace();
+    overview.table = table.table;
+    overview.class_rows = table.class_rows;
+    overview.name_columns = run.several_subjects() ? 2 : 1;
+    overview.first_band_column = table.first_band_column;
   }
+  for (const BandCut& cut : run.line.bands) content.cuts.push_back({cut.value, cut.label});
   return chart_page(content);
 }
 
 // The workbook is written by its library under the temporary name.
 std::optional<WriteFailure> write_workbook_file(const RunContext& run, RunRecord& record, const PlannedOption& option,
-                                                const std::string& table_bytes) {
+                                                ComparisonTable table) {
   WorkbookContent content;
-  content.overview = overview_sheet(table_bytes, record.row_names, run.several_subjects());
+  content.overview = overview_sheet(std::move(table), run.several_subjects());
   content.classes = std::move(record.sheets);
   ReplacementFile file;
   sys::Error error;
@@ -88,14 +94,11 @@ std::optional<WriteFailure> write_workbook_file(const RunContext& run, RunRecord
 bool write_option_files(const RunContext& run, RunRecord& record) {
   bool all_written = true;
   // The table is made once, for its file and the workbook's overview.
-  bool wants_table = false;
-  for (const PlannedOption& option : run.plan.options)
-    wants_table = wants_table || option.option == "--summary" || option.option == "--xlsx";
-  const std::string table = wants_table ? summary_table_bytes(run, record) : std::string();
+  const ComparisonTable table = summary_table(run, record);
   for (const PlannedOption& option : run.plan.options) {
     std::optional<WriteFailure> failed;
-    if (option.option == "--summary") failed = write_whole_file(run.system, option, table);
-    if (option.option == "--html") failed = write_whole_file(run.system, option, chart_page_bytes(run, record));
+    if (option.option == "--summary") failed = write_whole_file(run.system, option, comparison_table_bytes(table));
+    if (option.option == "--html") failed = write_whole_file(run.system, option, chart_page_bytes(run, record, table));
     if (option.option == "--xlsx") failed = write_workbook_file(run, record, option, table);
     if (failed) {
       report_write_failure(run.system, option.file.shown, *failed);

@@ -19,8 +19,8 @@ RunBands run_bands(const CommandLine& line) {
     cut_digits.push_back(cut.label);
   }
   bands.labels = band_labels(cut_digits);
-  bands.page_labels = band_labels_utf8(cut_digits);
-  for (const std::string& name : line.band_names) bands.names.push_back(sys::shown_name(sys::SystemName{name}));
+  for (const std::string& name : line.band_names) bands.names.push_back(sys::unicode_name(sys::SystemName{name}));
+  bands.headings = bands.names.empty() ? bands.labels : named_band_headings(bands.names, bands.labels);
   if (bands.names.empty()) bands.names = bands.labels;
   return bands;
 }

@@ -16,10 +16,10 @@
 namespace sd {
 
 struct RunBands {
-  std::vector<float> cuts;                // rising; none without grade bands
-  std::vector<std::string> labels;        // code page 932 ("40未満")
-  std::vector<std::string> page_labels;   // the same in UTF-8
-  std::vector<std::string> names;         // the per-student file's band texts: the names, or the labels
+  std::vector<float> cuts;               // rising; none without grade bands
+  std::vector<std::string> labels;       // UTF-8 ("40未満")
+  std::vector<std::string> names;        // the per-student table's band texts (UTF-8): the names, or the labels
+  std::vector<std::string> headings;     // the band columns' headings: the labels, or "name (label)"
 };
 
 // One score column's deviation values and ranks among that column's scores

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "output/page/chart_page.h"
@@ -14,13 +13,21 @@
 
 namespace sd {
 
+// A written column as the comparison table names it, in UTF-8.
+struct WrittenColumn {
+  std::string data_name;
+  std::string report_name;
+  std::string subject;  // the score column's heading
+  ClassFigures figures;
+};
+
 struct RunRecord {
-  std::vector<ClassFigures> rows;   // one per written column, in order
-  std::vector<ScorePool> pools;     // one per score column
-  std::vector<ClassFigures> pooled;  // each pool's figures, once every column is written
-  std::vector<ChartClass> charts;   // with --html
-  std::vector<WorkbookClass> sheets;  // with --xlsx
-  std::vector<std::pair<std::string, std::string>> row_names;  // with --xlsx: each row's names in UTF-8
+  std::vector<WrittenColumn> written;  // in order
+  std::vector<ScorePool> pools;        // one per score column
+  std::vector<std::string> subjects;   // each score column's heading, UTF-8, from the first class that has it
+  std::vector<ClassFigures> pooled;    // each pool's figures, once every column is written
+  std::vector<ChartClass> charts;      // with --html
+  std::vector<WorkbookClass> sheets;   // with --xlsx
 };
 
 }  // namespace sd

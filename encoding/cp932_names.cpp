@@ -125,6 +125,35 @@ bool utf8_from_cp932(std::string_view cp932, std::string& out) {
   });
 }
 
+std::string unicode_from_cp932(std::string_view cp932) {
+  std::string out;
+  out.reserve(cp932.size());
+  for (std::size_t at = 0; at < cp932.size();) {
+    const auto lead = static_cast<unsigned char>(cp932[at]);
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+      ++at;
+      continue;
+    }
+    const bool pair = ((lead >= 0x81 && lead < 0xA0) || (lead >= 0xE0 && lead < 0xFD)) && at + 1 < cp932.size();
+    const std::size_t length = pair ? 2 : 1;
+    std::string character;
+    if (!utf8_from_cp932(cp932.substr(at, length), character)) {
+      character = "\xEF\xBF\xBD";  // U+FFFD
+      // A lead byte whose second byte makes no character stands alone, so that
+      // the next character is read from its own first byte.
+      if (pair && static_cast<unsigned char>(cp932[at + 1]) < 0x80) {
+        out += character;
+        ++at;
+        continue;
+      }
+    }
+    out += character;
+    at += length;
+  }
+  return out;
+}
+
 bool utf16_from_cp932(std::string_view cp932, std::u16string& out) {
   out.clear();
   return each_cp932_character(cp932, [&](char16_t c) { out += c; });

@@ -18,5 +18,9 @@ std::string cp932_from_utf16(std::u16string_view utf16);
 // pair of bytes has no character.
 bool utf8_from_cp932(std::string_view cp932, std::string& out);
 bool utf16_from_cp932(std::string_view cp932, std::u16string& out);
+// Code page 932 text as UTF-8 for a document that holds any character: each
+// byte, or pair of bytes, that has no character becomes U+FFFD and the text
+// goes on.
+std::string unicode_from_cp932(std::string_view cp932);
 
 }  // namespace sd

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/page/chart_page.h"
+#include "output/tables/comparison_table.h"
 #include "stats/block_range.h"
 #include "stats/block_table.h"
 #include "stats/summary.h"
@@ -73,13 +74,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const sd::BlockTable table(scores, summary, sd::divide_range(low, high, blocks));
   const sd::BlockChart chart = sd::block_chart(table);
   for (std::size_t i = 0; i < names.size(); ++i) {
-    sd::ChartClass c{names[i], names[i] + ".tbl.txt", sd::class_figures(scores, 0), chart, {}};
+    sd::ChartClass c{names[i], names[i] + ".tbl.txt", names[i], sd::class_figures(scores, 0), chart, {}};
     strange.classes.push_back(c);
     c.data_name = "class" + std::to_string(i) + ".csv";
     c.report_name = "class" + std::to_string(i) + ".tbl.txt";
+    c.subject = "subject" + std::to_string(i);
     plain.classes.push_back(c);
   }
-  if (names.size() > 1) strange.all = plain.all = sd::class_figures(scores, 0);
+  if (names.size() > 1) {
+    // The overview's table as a run makes it, every name in it strange or plain.
+    const sd::ClassFigures figures = sd::class_figures(scores, 0);
+    const std::vector<std::string> bands = {names.front(), names.back()};
+    const std::vector<std::string> plain_bands = {"low", "high"};
+    for (sd::ChartPageContent* content : {&strange, &plain}) {
+      std::vector<sd::ComparisonRow> rows;
+      for (const sd::ChartClass& c : content->classes) rows.push_back({c.data_name, c.report_name, c.subject, &figures});
+      rows.push_back({"all", {}, content->classes.front().subject, &figures});
+      const sd::ComparisonTable table =
+          sd::comparison_table(rows, content->classes.size(), content == &strange ? bands : plain_bands, {true, true, true});
+      sd::ChartOverview& overview = content->overview.emplace();
+      overview.table = table.table;
+      overview.class_rows = table.class_rows;
+      overview.name_columns = 2;
+      overview.first_band_column = table.first_band_column;
+    }
+  }
   if (with_cuts) {
     strange.cuts = {{low, names.front()}, {high, names.back()}};
     plain.cuts = {{low, "low"}, {high, "high"}};

@@ -42,21 +42,21 @@ class Fields {
     rest_.remove_prefix(1);
     return value;
   }
-  sd::WorkbookCell cell() {
+  sd::Cell cell() {
     const bool number = count(1) == 1;
-    return {text(), number};
+    return number ? sd::Cell::number(text()) : sd::Cell::words(text());
   }
-  sd::WorkbookRow row(std::size_t limit) {
-    sd::WorkbookRow cells(count(limit));
-    for (sd::WorkbookCell& c : cells) c = cell();
+  sd::Row row(std::size_t limit) {
+    sd::Row cells(count(limit));
+    for (sd::Cell& c : cells) c = cell();
     return cells;
   }
-  sd::WorkbookTable table(std::size_t rows, std::size_t columns) {
-    sd::WorkbookTable t;
+  sd::Table table(std::size_t rows, std::size_t columns) {
+    sd::Table t;
     t.headings.resize(count(columns));
     for (std::string& h : t.headings) h = text();
     t.rows.resize(count(rows));
-    for (sd::WorkbookRow& r : t.rows) r = row(columns);
+    for (sd::Row& r : t.rows) r = row(columns);
     return t;
   }
 
@@ -66,7 +66,7 @@ class Fields {
 
 sd::WorkbookContent content_of(Fields& in) {
   sd::WorkbookContent content;
-  sd::WorkbookTable overview = in.table(12, 20);
+  sd::Table overview = in.table(12, 20);
   content.overview.headings = overview.headings;
   content.overview.classes = overview.rows;
   if (in.count(1) == 1) content.overview.all = in.row(20);
@@ -83,6 +83,7 @@ sd::WorkbookContent content_of(Fields& in) {
     sheet.frequency = in.table(12, 7);
     sheet.class_column = in.count(7);
     sheet.count_column = in.count(7);
+    sheet.block_rows = in.count(14);
     sheet.score_histogram = in.table(12, 5);
     if (in.count(1) == 1) sheet.students = in.table(12, 10);
     content.classes.push_back(std::move(sheet));

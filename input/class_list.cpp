@@ -375,4 +375,12 @@ std::string carried_text(std::string_view cell, DataEncoding encoding) {
   return carried;
 }
 
+std::string unicode_text(std::string_view cell, DataEncoding encoding) {
+  // The one conversion for the documents that hold any character.
+  std::string text = encoding == DataEncoding::utf8 ? valid_utf8(cell) : unicode_from_cp932(cell);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  return text;
+}
+
 }  // namespace sd

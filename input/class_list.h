@@ -130,5 +130,9 @@ class RowScanner {
 // shown; TABs, CRs and other control bytes become blanks, so that the text
 // fits in a cell of a tab-separated file.
 std::string carried_text(std::string_view cell, DataEncoding encoding);
+// A cell as the UTF-8 outputs show it, as it was typed (𠮷 included): each
+// byte that starts no character of the file's encoding as U+FFFD, and each
+// control character as a space.
+std::string unicode_text(std::string_view cell, DataEncoding encoding);
 
 }  // namespace sd

@@ -73,7 +73,7 @@ void ClassRows::add_score_cell(std::size_t subject, const CellReading& cell, Dat
   bool rejected = false;
   for (const CellRun& run : cell.runs) rejected = rejected || run.rejections > 0;
   // The text is shown only in place of a rejected read.
-  put_text(out, rejected ? carried_text(cell.text, encoding) : std::string());
+  put_text(out, rejected ? unicode_text(cell.text, encoding) : std::string());
   put_number(out, cell.runs.size());
   for (const CellRun& run : cell.runs)
     put_number(out, static_cast<std::uint64_t>(run.rejections) * 2 + (run.scored ? 1u : 0u));

@@ -27,9 +27,9 @@ struct KeptRun {
 // A kept row as one score column's per-student file shows it.
 struct KeptRow {
   std::int64_t line = 0;
-  std::vector<std::string> id_cells;  // code page 932, one per identifying column
+  std::vector<std::string> id_cells;  // UTF-8, one per identifying column
   bool blank = true;                  // the score cell holds nothing
-  std::string_view text;  // the score cell's text in code page 932, kept when a read rejected it
+  std::string_view text;  // the score cell's text in UTF-8, kept when a read rejected it
   std::vector<KeptRun> runs;
 };
 
@@ -39,7 +39,7 @@ class ClassRows {
   // `subjects` score cells.
   void reset(std::size_t id_columns, std::size_t subjects);
 
-  // A row at `line`, then its identifying cells in order (code page 932),
+  // A row at `line`, then its identifying cells in order (UTF-8),
   // then each score column's cell in order (in the file's encoding).
   void add_line(std::int64_t line);
   void add_id_cell(std::string_view text);

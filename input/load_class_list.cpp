@@ -160,7 +160,7 @@ void read_row_cells(RowScanner& rows, std::size_t last_column, const std::vector
 // of each score column.
 void keep_row(ClassRows& kept, std::int64_t line, const std::vector<CellReading>& cells, const ClassListLayout& layout) {
   kept.add_line(line);
-  for (std::size_t column : layout.id_columns) kept.add_id_cell(carried_text(cell_at(cells, column).text, layout.shape.encoding));
+  for (std::size_t column : layout.id_columns) kept.add_id_cell(unicode_text(cell_at(cells, column).text, layout.shape.encoding));
   for (std::size_t subject = 0; subject < layout.score_columns.size(); ++subject)
     kept.add_score_cell(subject, cell_at(cells, layout.score_columns[subject]), layout.shape.encoding);
 }

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <iconv.h>
 #include <langinfo.h>
 #include <strings.h>
 #include <string_view>
@@ -29,46 +28,6 @@ namespace sd::sys {
 namespace {
 
 int fd(Handle handle) { return static_cast<int>(handle); }
-
-// Whether `text` converts as a whole from one encoding to another; the result
-// is appended to `out` when given. Short texts only (names).
-// A converter between two character sets, opened once: opening one loads
-// the system's conversion modules and costs far more than a conversion.
-iconv_t converter(const char* to_code, const char* from_code) {
-  struct Open {
-    std::string to, from;
-    iconv_t cd;
-  };
-  // Closed when the program ends, like any other resource it holds.
-  struct Converters {
-    std::vector<Open> opened;
-    ~Converters() {
-      for (const Open& o : opened) iconv_close(o.cd);
-    }
-  };
-  static Converters converters;
-  for (const Open& o : converters.opened)
-    if (o.to == to_code && o.from == from_code) return o.cd;
-  iconv_t cd = iconv_open(to_code, from_code);
-  if (cd != reinterpret_cast<iconv_t>(-1)) converters.opened.push_back({to_code, from_code, cd});
-  return cd;
-}
-
-bool converts(std::string_view text, const char* to_code, const char* from_code, std::string* out) {
-  iconv_t cd = converter(to_code, from_code);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  iconv(cd, nullptr, nullptr, nullptr, nullptr);  // from the initial state
-  std::string converted(text.size() * 4 + 4, '\0');  // UTF-32 is the widest asked for
-  // iconv takes a non-const input pointer but never writes through it.
-  char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  char* to = converted.data();
-  std::size_t to_left = converted.size();
-  std::size_t result = iconv(cd, &in, &in_left, &to, &to_left);
-  if (result == static_cast<std::size_t>(-1) || in_left != 0) return false;
-  if (out != nullptr) out->append(converted.data(), converted.size() - to_left);
-  return true;
-}
 
 bool is_ascii(std::string_view text) {
   for (char c : text)
@@ -187,7 +146,7 @@ std::vector<SystemName> command_line_names(int argc, char** argv) {
 std::string shown_name(const SystemName& name) {
   if (is_ascii(name.spelled)) return name.spelled;
   // A name that is no UTF-8 was never spelled for showing: its bytes as they are.
-  if (!converts(name.spelled, "UTF-32LE", "UTF-8", nullptr)) return name.spelled;
+  if (valid_utf8(name.spelled) != name.spelled) return name.spelled;
   // The table that every build shares, so that a name shows the same everywhere.
   return cp932_from_utf8(name.spelled);
 }
@@ -423,13 +382,8 @@ bool PosixSystem::write_console_text(Handle handle, std::string_view cp932, Erro
   // Asked once: loading the locale costs more than a line of output.
   static const bool utf8 = console_wants_utf8();
   if (!utf8 || is_ascii(cp932)) return write_all(handle, cp932.data(), cp932.size(), error);
-  std::string shown;
-  for (std::size_t at = 0; at < cp932.size();) {
-    const bool pair = is_cp932_lead(static_cast<unsigned char>(cp932[at])) && at + 1 < cp932.size();
-    const std::string_view character = cp932.substr(at, pair ? 2 : 1);
-    if (!converts(character, "UTF-8", "CP932", &shown)) shown += "\xEF\xBF\xBD";  // U+FFFD
-    at += character.size();
-  }
+  // The table that every output shares, so the console shows what the files hold.
+  const std::string shown = unicode_from_cp932(cp932);
   return write_all(handle, shown.data(), shown.size(), error);
 }
 

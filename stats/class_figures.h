@@ -14,14 +14,11 @@
 namespace sd {
 
 struct ClassFigures {
-  std::string data_file;    // as given on the command line, in code page 932
-  std::string report_file;  // empty in the row for all files
   std::int32_t examinees = 0;
   std::int32_t rejected = 0;
   Summary summary;
   std::optional<Quartiles> quartiles;  // none when no score is a number
   std::vector<std::int32_t> band_counts;  // one for each grade band; empty without bands
-  std::string subject;         // the score column's heading, code page 932; when several columns are read
   std::int32_t outside = 0;    // examinees in no block of the range; when a range was given
   // The range and the number of blocks of the report; none in a row for all
   // files.

@@ -9,6 +9,7 @@ ColumnFigures::ColumnFigures(std::span<const float> scores, const Summary& summa
     : summary(summary_of_scores),
       deviations(deviation_values(scores, summary)),
       table(scores, summary, range),
+      histogram(score_histogram(scores, summary)),
       figures(class_figures(scores, summary, rejected, cuts)) {
   figures.outside = examinees_outside(table, figures.examinees);
   figures.range = ClassFigures::Range{table.range().low, table.range().high, table.range().blocks};
@@ -18,12 +19,11 @@ void ScorePool::add(std::span<const float> class_scores, const ClassFigures& fig
   scores.insert(scores.end(), class_scores.begin(), class_scores.end());
   rejected += figures.rejected;
   outside += figures.outside;
-  subject = figures.subject;
+  ++classes;
 }
 
 ClassFigures ScorePool::figures(std::span<const float> cuts) const {
   ClassFigures all = class_figures(scores, rejected, cuts);
-  all.subject = subject;
   all.outside = outside;
   return all;
 }

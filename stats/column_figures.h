@@ -1,6 +1,7 @@
 // Everything computed of one score column of one class, once, for every file
 // that shows it: the summary, each examinee's deviation value, the block
-// table and the figures of the run's own tables.
+// table, the histogram of rounded scores and the figures of the run's own
+// tables.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "stats/block_range.h"
 #include "stats/block_table.h"
 #include "stats/class_figures.h"
+#include "stats/score_histogram.h"
 #include "stats/summary.h"
 
 namespace sd {
@@ -24,8 +26,8 @@ struct ColumnFigures {
   Summary summary;
   std::vector<float> deviations;  // in slot order
   BlockTable table;
-  // With the examinees outside the range and the range itself; the names
-  // are the caller's to fill in.
+  ScoreHistogram histogram;
+  // With the examinees outside the range and the range itself.
   ClassFigures figures;
 };
 
@@ -35,12 +37,10 @@ struct ScorePool {
   std::vector<float> scores;
   std::int32_t rejected = 0;
   std::int32_t outside = 0;
-  std::string subject;  // the column's heading, code page 932
+  std::size_t classes = 0;
 
   void add(std::span<const float> class_scores, const ClassFigures& figures);
-  // No class added, and no heading to name the column by.
-  bool empty() const { return subject.empty() && scores.empty(); }
-  // The pool's figures, named by its subject; the data file is left to the caller.
+  bool empty() const { return classes == 0; }
   ClassFigures figures(std::span<const float> cuts) const;
 };
 

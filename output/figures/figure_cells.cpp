@@ -4,7 +4,6 @@
 #include <limits>
 #include <string_view>
 
-#include "encoding/cp932.h"
 #include "layout/table_digits.h"
 #include "stats/rounded_fraction.h"
 
@@ -31,35 +30,37 @@ std::string share_digits(std::int32_t count, std::int32_t examinees) {
 
 std::vector<std::string> figure_headings() {
   constexpr std::string_view kHeadings[] = {
-      "データファイル"_sj, "得点分布ファイル"_sj, "受験者数"_sj, "エラー/欠席"_sj,
-      "最高点"_sj,         "最低点"_sj,           "平均点"_sj,   "標準偏差"_sj,
-      "第1四分位"_sj,      "中央値"_sj,           "第3四分位"_sj,
+      "データファイル", "得点分布ファイル", "受験者数", "エラー/欠席", "最高点",    "最低点",
+      "平均点",         "標準偏差",         "第1四分位", "中央値",      "第3四分位",
   };
   return {std::begin(kHeadings), std::end(kHeadings)};
 }
 
-std::vector<std::string> band_headings(std::span<const std::string> band_labels) {
-  std::vector<std::string> headings(band_labels.begin(), band_labels.end());
-  for (const std::string& label : band_labels) headings.push_back(label + "(%)");
+std::vector<std::string> band_headings(std::span<const std::string> band_headings) {
+  std::vector<std::string> headings(band_headings.begin(), band_headings.end());
+  for (const std::string& heading : band_headings) headings.push_back(heading + "(%)");
   return headings;
 }
 
-std::vector<std::string> figure_cells(const ClassFigures& row) {
-  return {std::to_string(row.examinees),
-          std::to_string(row.rejected),
-          fixed_digits(row.summary.top, kTopBottomDecimals),
-          fixed_digits(row.summary.bottom, kTopBottomDecimals),
-          fixed_digits(row.summary.mean, kMeanSdDecimals),
-          fixed_digits(row.summary.sd, kMeanSdDecimals),
-          row.quartiles ? fixed_digits(row.quartiles->first, kQuartileDecimals) : std::string(),
-          row.quartiles ? fixed_digits(row.quartiles->median, kQuartileDecimals) : std::string(),
-          row.quartiles ? fixed_digits(row.quartiles->third, kQuartileDecimals) : std::string()};
+std::vector<Cell> figure_cells(const ClassFigures& row) {
+  const auto quartile = [&](double Quartiles::*which) {
+    return row.quartiles ? Cell::number(fixed_digits((*row.quartiles).*which, kQuartileDecimals)) : Cell{};
+  };
+  return {Cell::number(std::to_string(row.examinees)),
+          Cell::number(std::to_string(row.rejected)),
+          Cell::number(fixed_digits(row.summary.top, kTopBottomDecimals)),
+          Cell::number(fixed_digits(row.summary.bottom, kTopBottomDecimals)),
+          Cell::number(fixed_digits(row.summary.mean, kMeanSdDecimals)),
+          Cell::number(fixed_digits(row.summary.sd, kMeanSdDecimals)),
+          quartile(&Quartiles::first),
+          quartile(&Quartiles::median),
+          quartile(&Quartiles::third)};
 }
 
-std::vector<std::string> band_cells(const ClassFigures& row) {
-  std::vector<std::string> cells;
-  for (std::int32_t count : row.band_counts) cells.push_back(std::to_string(count));
-  for (std::int32_t count : row.band_counts) cells.push_back(share_digits(count, row.examinees));
+std::vector<Cell> band_cells(const ClassFigures& row) {
+  std::vector<Cell> cells;
+  for (std::int32_t count : row.band_counts) cells.push_back(Cell::number(std::to_string(count)));
+  for (std::int32_t count : row.band_counts) cells.push_back(Cell::number(share_digits(count, row.examinees)));
   return cells;
 }
 

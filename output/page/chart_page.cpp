@@ -1,5 +1,7 @@
 #include "output/page/chart_page.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string_view>
 
 #include "output/figures/figure_cells.h"
@@ -9,6 +11,9 @@
 namespace sd {
 
 namespace {
+
+// The columns of figure_headings() before the figures: the data file and the report.
+constexpr std::size_t kNameHeadings = 2;
 
 constexpr std::string_view kHeadBeforeTitle =
     "<!DOCTYPE html>\n"
@@ -71,11 +76,6 @@ constexpr std::string_view kHeadAfterTitle =
 
 constexpr std::string_view kTail = "</body>\n</html>\n";
 
-constexpr std::string_view kFigureHeadings[] = {
-    "受験者数", "エラー/欠席", "最高点", "最低点", "平均点", "標準偏差", "第1四分位", "中央値", "第3四分位",
-};
-
-
 void append_cell(std::string& out, std::string_view tag, std::string_view css_class, std::string_view text) {
   out += '<';
   out += tag;
@@ -91,10 +91,6 @@ void append_cell(std::string& out, std::string_view tag, std::string_view css_cl
   out += '>';
 }
 
-void append_figure_heading_cells(std::string& out) {
-  for (const std::string_view heading : kFigureHeadings) append_cell(out, "th", "", heading);
-}
-
 // A file name in one line, cut short with an ellipsis when long, whole in its tooltip.
 void append_name_cell(std::string& out, std::string_view name) {
   out += "<td class=\"name\"><div title=\"";
@@ -104,13 +100,13 @@ void append_name_cell(std::string& out, std::string_view name) {
   out += "</div></td>";
 }
 
-void append_figure_cells(std::string& out, const ClassFigures& figures) {
-  for (const std::string& cell : figure_cells(figures)) append_cell(out, "td", "number", cell);
+void append_figure_heading_cells(std::string& out) {
+  const std::vector<std::string> headings = figure_headings();
+  for (std::size_t i = kNameHeadings; i < headings.size(); ++i) append_cell(out, "th", "", headings[i]);
 }
 
-// The comparison table's band columns: the count of each band, then its share.
-void append_band_cells(std::string& out, const ClassFigures& figures) {
-  for (const std::string& cell : band_cells(figures)) append_cell(out, "td", "number", cell);
+void append_figure_cells(std::string& out, const ClassFigures& figures) {
+  for (const Cell& cell : figure_cells(figures)) append_cell(out, "td", "number", cell.text);
 }
 
 // A band's heading, which may break after "以上" ("40以上 / 60未満") and nowhere else.
@@ -125,35 +121,68 @@ void append_band_heading(std::string& out, const std::string& label) {
   out += "</th>";
 }
 
-// The grade bands of the overview in a table of their own, under the figures:
-// each band's count, then each band's share, headed by the band's label.
-void append_band_table(std::string& out, const ChartPageContent& content) {
-  out += "<table class=\"bands\">\n<thead><tr>";
-  append_cell(out, "th", "", "データファイル");
-  for (const std::string& label : content.band_labels) append_band_heading(out, label);
-  for (const std::string& label : content.band_labels) append_band_heading(out, label + "(%)");
-  out += "</tr></thead>\n<tbody>\n";
-  for (const ChartClass& c : content.classes) {
-    out += "<tr>";
-    append_name_cell(out, c.data_name);
-    append_band_cells(out, c.figures);
-    out += "</tr>\n";
+// Columns [first, last) of the overview's table.
+struct Columns {
+  std::size_t first;
+  std::size_t last;
+};
+
+// A row of the overview's tables, of the columns of `parts` in turn. Names
+// of a class fit one line, whole in their tooltip; an empty cell among the
+// names (the report of a row of all classes) is an empty name.
+void append_overview_row(std::string& out, const ChartOverview& overview, std::size_t row,
+                         std::initializer_list<Columns> parts) {
+  const Row& cells = overview.table.rows[row];
+  const bool all = row >= overview.class_rows;
+  const std::size_t first_figure = overview.name_columns + 1;  // after the report's name
+  out += all ? "<tr class=\"all\">" : "<tr>";
+  for (const Columns& part : parts) {
+    for (std::size_t c = part.first; c < part.last && c < cells.size(); ++c) {
+      const Cell& cell = cells[c];
+      if (cell.is_number() || (cell.kind == Cell::Kind::empty && c >= first_figure)) {
+        append_cell(out, "td", "number", cell.text);
+      } else if (all) {
+        append_cell(out, "td", "name", cell.text);
+      } else {
+        append_name_cell(out, cell.text);
+      }
+    }
   }
-  out += "<tr class=\"all\">";
-  append_cell(out, "td", "name", "全体");
-  append_band_cells(out, *content.all);
-  out += "</tr>\n</tbody>\n</table>\n";
+  out += "</tr>\n";
+}
+
+// The comparison table without its band columns.
+void append_comparison_table(std::string& out, const ChartOverview& overview) {
+  const std::vector<std::string>& headings = overview.table.headings;
+  const std::size_t bands = std::min(overview.first_band_column, headings.size());
+  out += "<table class=\"comparison\">\n<thead><tr>";
+  for (std::size_t c = 0; c < bands; ++c) append_cell(out, "th", "", headings[c]);
+  out += "</tr></thead>\n<tbody>\n";
+  for (std::size_t row = 0; row < overview.table.rows.size(); ++row) append_overview_row(out, overview, row, {{0, bands}});
+  out += "</tbody>\n</table>\n";
+}
+
+// The grade bands in a table of their own, under the figures: each row's
+// names, each band's count, then each band's share, headed by the band.
+void append_band_table(std::string& out, const ChartOverview& overview) {
+  const std::vector<std::string>& headings = overview.table.headings;
+  out += "<table class=\"bands\">\n<thead><tr>";
+  for (std::size_t c = 0; c < overview.name_columns && c < headings.size(); ++c) append_cell(out, "th", "", headings[c]);
+  for (std::size_t c = overview.first_band_column; c < headings.size(); ++c) append_band_heading(out, headings[c]);
+  out += "</tr></thead>\n<tbody>\n";
+  for (std::size_t row = 0; row < overview.table.rows.size(); ++row)
+    append_overview_row(out, overview, row, {{0, overview.name_columns}, {overview.first_band_column, headings.size()}});
+  out += "</tbody>\n</table>\n";
 }
 
 // Table 1 of the frequency table file.
-void append_frequency_table(std::string& out, const std::vector<std::vector<std::string>>& rows) {
-  if (rows.empty()) return;
+void append_frequency_table(std::string& out, const Table& table) {
   out += "<table class=\"frequency\">\n<thead><tr>";
-  for (const std::string& heading : rows.front()) append_cell(out, "th", "", heading);
+  for (const std::string& heading : table.headings) append_cell(out, "th", "", heading);
   out += "</tr></thead>\n<tbody>\n";
-  for (std::size_t i = 1; i < rows.size(); ++i) {
+  for (const Row& row : table.rows) {
     out += "<tr>";
-    for (std::size_t j = 0; j < rows[i].size(); ++j) append_cell(out, "td", j == 0 ? "" : "number", rows[i][j]);
+    for (std::size_t j = 0; j < row.size(); ++j) append_cell(out, "td", j == 0 ? "" : "number", row[j].text);
     out += "</tr>\n";
   }
   out += "</tbody>\n</table>\n";
@@ -162,34 +191,24 @@ void append_frequency_table(std::string& out, const std::vector<std::vector<std:
 void append_overview(std::string& out, const ChartPageContent& content) {
   out += "<section class=\"overview\">\n<h2>クラスごとの分布</h2>\n";
   std::vector<BoxPlotRow> rows;
-  for (const ChartClass& c : content.classes) rows.push_back({c.data_name, c.figures.summary, c.figures.quartiles});
+  for (const ChartClass& c : content.classes)
+    rows.push_back({c.subject.empty() ? c.data_name : c.data_name + " " + c.subject, c.figures.summary, c.figures.quartiles});
   out += box_plot_svg(rows);
   out += "\n<p class=\"legend\">箱は第1四分位から第3四分位まで、太い縦線は中央値、◇は平均点、"
          "ひげは最低点から最高点まで。</p>\n";
-  out += "<table class=\"comparison\">\n<thead><tr>";
-  append_cell(out, "th", "", "データファイル");
-  append_cell(out, "th", "", "得点分布ファイル");
-  append_figure_heading_cells(out);
-  out += "</tr></thead>\n<tbody>\n";
-  for (const ChartClass& c : content.classes) {
-    out += "<tr>";
-    append_name_cell(out, c.data_name);
-    append_name_cell(out, c.report_name);
-    append_figure_cells(out, c.figures);
-    out += "</tr>\n";
-  }
-  out += "<tr class=\"all\">";
-  append_cell(out, "td", "name", "全体");
-  append_cell(out, "td", "name", "");
-  append_figure_cells(out, *content.all);
-  out += "</tr>\n</tbody>\n</table>\n";
-  if (!content.band_labels.empty()) append_band_table(out, content);
+  const ChartOverview& overview = *content.overview;
+  append_comparison_table(out, overview);
+  if (overview.first_band_column < overview.table.headings.size()) append_band_table(out, overview);
   out += "</section>\n";
 }
 
 void append_class(std::string& out, const ChartClass& c, const std::vector<ChartCut>& cuts) {
   out += "<section class=\"class\">\n<h2>";
   append_escaped(out, c.data_name);
+  if (!c.subject.empty()) {
+    out += " ";
+    append_escaped(out, c.subject);
+  }
   out += "</h2>\n<p class=\"report-name\">得点分布ファイル: ";
   append_escaped(out, c.report_name);
   out += "</p>\n<table class=\"summary\">\n<thead><tr>";
@@ -205,7 +224,7 @@ void append_class(std::string& out, const ChartClass& c, const std::vector<Chart
     out += std::to_string(c.figures.outside);
     out += " 人 (得点幅の外か、数でない得点で、どのブロックにも入りません)</p>\n";
   }
-  append_frequency_table(out, c.frequency_rows);
+  if (c.frequency) append_frequency_table(out, *c.frequency);
   out += "</section>\n";
 }
 
@@ -221,7 +240,7 @@ std::string chart_page(const ChartPageContent& content) {
   out += kHeadAfterTitle;
   append_escaped(out, content.title);
   out += "</h1>\n";
-  if (content.all) append_overview(out, content);
+  if (content.overview) append_overview(out, content);
   for (const ChartClass& c : content.classes) append_class(out, c, content.cuts);
   out += kTail;
   return out;

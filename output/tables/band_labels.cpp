@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "encoding/cp932.h"
-
 namespace sd {
 
 namespace {
@@ -23,10 +21,6 @@ std::vector<std::string> labels_with(std::span<const std::string> cut_digits, st
 }  // namespace
 
 std::vector<std::string> band_labels(std::span<const std::string> cut_digits) {
-  return labels_with(cut_digits, "未満"_sj, "以上"_sj);
-}
-
-std::vector<std::string> band_labels_utf8(std::span<const std::string> cut_digits) {
   return labels_with(cut_digits, "未満", "以上");
 }
 

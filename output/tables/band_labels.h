@@ -1,5 +1,5 @@
 // The labels of the grade bands, by the rule "from, inclusive, up to,
-// exclusive": "30未満", "30以上45未満", ..., "85以上", in code page 932.
+// exclusive": "30未満", "30以上45未満", ..., "85以上", in UTF-8.
 #pragma once
 
 #include <span>
@@ -11,8 +11,6 @@ namespace sd {
 // One label for each band, cut_digits.size() + 1 of them (none without cuts);
 // `cut_digits` are the cut points as they are to be shown, rising.
 std::vector<std::string> band_labels(std::span<const std::string> cut_digits);
-// The same labels in UTF-8, for the chart page.
-std::vector<std::string> band_labels_utf8(std::span<const std::string> cut_digits);
 
 // The headings of the band columns when the bands have names: "name (label)"
 // for each band, as "1 (30未満)". `names` and `labels` are as many.

@@ -1,16 +1,15 @@
-// The frequency table file beside a report (<stem>.dosu.txt): the frequency
-// table over the report's blocks as schools teach it (class, class mark,
-// frequency, relative frequency and their running totals), then, after an
-// empty row, the report's histogram of rounded scores as cells.
-// Tab-separated, code page 932, CR LF, for a spreadsheet.
+// The frequency table beside a report (<stem>.dosu.txt): the frequency table
+// over the report's blocks as schools teach it (class, class mark, frequency,
+// relative frequency and their running totals), then, after an empty row, the
+// report's histogram of rounded scores. Made once as tables for the text
+// file (tab-separated, code page 932, CR LF), the page and the workbook.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <span>
 #include <string>
-#include <string_view>
 
+#include "output/figures/table.h"
 #include "stats/block_table.h"
 #include "stats/score_histogram.h"
 
@@ -21,19 +20,21 @@ namespace sd {
 // 57/200. Empty when there are no examinees.
 std::string relative_frequency(std::int64_t count, std::int64_t examinees);
 
-enum class TextCode { cp932, utf8 };
+struct FrequencyTable {
+  // The heading, a row for each block from the lowest (the last one, which
+  // also holds its upper bound, "90以上100以下" with the bound before the
+  // report's widening), a row "範囲外" when some examinees are in no block,
+  // and the row "計".
+  Table table;
+  std::size_t block_rows = 0;  // the rows of blocks, before 範囲外 and 計
+};
 
-// Hands the rows of the frequency table to `row`, each as its cells in
-// `code`: the heading, a row for each block from the lowest (the last one,
-// which also holds its upper bound, "90以上100以下" with the bound before the
-// report's widening), a row "範囲外" when some examinees are in no block, and
-// the row "計". One walk of the table; nothing kept between rows.
-void frequency_rows(const BlockTable& table, std::int32_t examinees, TextCode code,
-                    const std::function<void(std::span<const std::string>)>& row);
+FrequencyTable frequency_table(const BlockTable& table, std::int32_t examinees);
 
-// The file's bytes, handed to `sink` in pieces of some tens of kilobytes;
-// false as soon as the sink refuses one.
-bool write_frequency_table(const BlockTable& table, std::int32_t examinees, const ScoreHistogram& histogram,
-                           const std::function<bool(std::string_view)>& sink);
+// 得点, 人数, 偏差値, 累積人数: a row for each rounded score that occurs.
+Table score_histogram_table(const ScoreHistogram& histogram);
+
+// The file's bytes: the frequency table, an empty row, the histogram.
+std::string frequency_file_bytes(const FrequencyTable& frequency, const Table& histogram);
 
 }  // namespace sd

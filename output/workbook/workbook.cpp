@@ -153,8 +153,8 @@ class WorkbookWriter {
     check(worksheet_write_string(sheet, row, column, kept(text), format("", bold)), "a text cell");
   }
 
-  void write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const WorkbookCell& cell, bool bold) {
-    const std::optional<CellNumber> number = cell.number ? cell_number(cell.text) : std::nullopt;
+  void write_cell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t column, const Cell& cell, bool bold) {
+    const std::optional<CellNumber> number = cell.is_number() ? cell_number(cell.text) : std::nullopt;
     if (number) {
       check(worksheet_write_number(sheet, row, column, number->value, format(number->format, bold)), "a number cell");
     } else {
@@ -164,13 +164,13 @@ class WorkbookWriter {
   }
 
   // Headings in bold, then the rows; the number of rows written.
-  lxw_row_t write_table(lxw_worksheet* sheet, lxw_row_t first_row, const WorkbookTable& table) {
+  lxw_row_t write_table(lxw_worksheet* sheet, lxw_row_t first_row, const Table& table) {
     for (std::size_t c = 0; c < table.headings.size(); ++c) {
       write_text(sheet, first_row, static_cast<lxw_col_t>(c), table.headings[c], true);
       widen(sheet, static_cast<lxw_col_t>(c), table.headings[c]);
     }
     lxw_row_t row = first_row + 1;
-    for (const WorkbookRow& cells : table.rows) {
+    for (const Row& cells : table.rows) {
       for (std::size_t c = 0; c < cells.size(); ++c) write_cell(sheet, row, static_cast<lxw_col_t>(c), cells[c], false);
       ++row;
     }
@@ -209,7 +209,7 @@ class WorkbookWriter {
       widen(sheet, static_cast<lxw_col_t>(c), overview.headings[c]);
     }
     lxw_row_t row = 1;
-    for (const WorkbookRow& cells : overview.classes) {
+    for (const Row& cells : overview.classes) {
       for (std::size_t c = 0; c < cells.size(); ++c) write_cell(sheet, row, static_cast<lxw_col_t>(c), cells[c], false);
       ++row;
     }
@@ -287,7 +287,7 @@ class WorkbookWriter {
     row += static_cast<lxw_row_t>(data.score_histogram.rows.size()) + 2;
     if (data.students) add_students(sheet, row, *data.students);
     set_widths(sheet);
-    if (data.frequency.rows.size() > data.rows_after_blocks) {
+    if (data.block_rows > 0 && data.block_rows <= data.frequency.rows.size()) {
       const lxw_col_t beside = static_cast<lxw_col_t>(std::max<std::size_t>(data.frequency.headings.size(), 2) + 1);
       insert_histogram(sheet, name, data, frequency_row, beside);
     }
@@ -303,7 +303,7 @@ class WorkbookWriter {
     if (series == nullptr) return;
     char* sheet_name = kept(name);
     const lxw_row_t first = heading_row + 1;
-    const lxw_row_t last = heading_row + static_cast<lxw_row_t>(data.frequency.rows.size() - data.rows_after_blocks);
+    const lxw_row_t last = heading_row + static_cast<lxw_row_t>(data.block_rows);
     const lxw_col_t classes = static_cast<lxw_col_t>(data.class_column);
     const lxw_col_t counts = static_cast<lxw_col_t>(data.count_column);
     chart_series_set_categories(series, sheet_name, first, classes, last, classes);
@@ -327,9 +327,9 @@ class WorkbookWriter {
 
   // The per-student table as a spreadsheet table with filters. A table
   // needs headings that differ and at least one row.
-  void add_students(lxw_worksheet* sheet, lxw_row_t heading_row, const WorkbookTable& students) {
+  void add_students(lxw_worksheet* sheet, lxw_row_t heading_row, const Table& students) {
     std::size_t columns = students.headings.size();
-    for (const WorkbookRow& cells : students.rows) columns = std::max(columns, cells.size());
+    for (const Row& cells : students.rows) columns = std::max(columns, cells.size());
     if (columns == 0) return;
     std::vector<std::string> headings;
     std::map<std::string, int> seen;
@@ -356,7 +356,7 @@ class WorkbookWriter {
     }
     pointers.push_back(nullptr);
     lxw_row_t row = heading_row + 1;
-    for (const WorkbookRow& cells : students.rows) {
+    for (const Row& cells : students.rows) {
       for (std::size_t c = 0; c < cells.size(); ++c) write_cell(sheet, row, static_cast<lxw_col_t>(c), cells[c], false);
       ++row;
     }

@@ -1,7 +1,10 @@
 // One spreadsheet workbook (.xlsx) for a command-line run: the overview of
 // every class on the sheet 一覧 and one sheet per class with its tables and
-// native charts. Every text here is UTF-8; every number is given as the
-// digits the text outputs write, and stored as the value those digits say.
+// native charts, from the same tables as the text files and the page. A
+// number cell is stored as the number its digits say, shown with as many
+// digits after the point; one whose digits are no finite number ("NaN",
+// "Inf") is stored as that text, and an empty cell is left blank. Every text
+// is UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -9,29 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "output/figures/table.h"
+
 namespace sd {
-
-// A cell as a text output writes it. A number cell is stored as the number
-// its digits say, shown with as many digits after the point; a number cell
-// whose text is no finite number ("NaN", "Inf", "-Inf") is stored as that
-// text, and an empty cell is left blank.
-struct WorkbookCell {
-  std::string text;
-  bool number = false;
-};
-using WorkbookRow = std::vector<WorkbookCell>;
-
-// A table with one heading row.
-struct WorkbookTable {
-  std::vector<std::string> headings;
-  std::vector<WorkbookRow> rows;
-};
 
 // The sheet 一覧: the comparison table.
 struct WorkbookOverview {
   std::vector<std::string> headings;
-  std::vector<WorkbookRow> classes;  // one row for each class, in the table's order
-  std::optional<WorkbookRow> all;    // the row for all classes, in bold, below them
+  std::vector<Row> classes;  // one row for each class, in the table's order
+  std::optional<Row> all;    // the row for all classes, in bold, below them
   std::size_t name_column = 0;       // the charts' category labels
   std::size_t mean_column = 6;       // the chart of the means (without bands)
   // The columns of the bands' shares of the examinees, in percent: with
@@ -43,7 +32,7 @@ struct WorkbookOverview {
 // One label and its value, as the report's summary lines give them.
 struct WorkbookFigure {
   std::string label;
-  WorkbookCell value;
+  Cell value;
 };
 
 // The sheet of one class (data file, or one subject of it).
@@ -52,14 +41,14 @@ struct WorkbookClass {
   std::vector<WorkbookFigure> summary;
   // 階級, 階級値, 度数, ...: charted as a histogram of `count_column` over
   // the labels of `class_column`.
-  WorkbookTable frequency;
+  Table frequency;
   std::size_t class_column = 0;
   std::size_t count_column = 2;
-  // The last rows of `frequency` that are no block (範囲外, 計), which the
-  // histogram leaves out.
-  std::size_t rows_after_blocks = 0;
-  WorkbookTable score_histogram;          // 得点, 人数, 偏差値, 累積人数
-  std::optional<WorkbookTable> students;  // a spreadsheet table with filters
+  // The first rows of `frequency`, the blocks, which the histogram charts
+  // (never 範囲外 or 計).
+  std::size_t block_rows = 0;
+  Table score_histogram;          // 得点, 人数, 偏差値, 累積人数
+  std::optional<Table> students;  // a spreadsheet table with filters
 };
 
 struct WorkbookContent {

@@ -15,7 +15,12 @@ std::vector<std::string> cells_of(std::vector<std::int32_t> counts, std::int32_t
   ClassFigures figures;
   figures.examinees = examinees;
   figures.band_counts = std::move(counts);
-  return band_cells(figures);
+  std::vector<std::string> texts;
+  for (const Cell& cell : band_cells(figures)) {
+    EXPECT_TRUE(cell.is_number());
+    texts.push_back(cell.text);
+  }
+  return texts;
 }
 
 TEST(BandCells, SharesRoundHalfUpFromTheExactFraction) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "output/page/chart_page.h"
+#include "output/tables/comparison_table.h"
 #include "stats/block_range.h"
 #include "stats/block_table.h"
 #include "stats/summary.h"
@@ -39,6 +40,19 @@ ChartClass chart_class(std::string name, const std::vector<float>& scores, float
   const BlockTable table(scores, c.figures.summary, divide_range(low, high, blocks));
   c.chart = block_chart(table);
   return c;
+}
+
+// The overview as a run makes it: the comparison table of the classes and
+// of `all`, the figures of all of them, with its band columns.
+void add_overview(ChartPageContent& content, const ClassFigures& all, std::vector<std::string> band_headings = {}) {
+  std::vector<ComparisonRow> rows;
+  for (const ChartClass& c : content.classes) rows.push_back({c.data_name, c.report_name, {}, &c.figures});
+  rows.push_back({"全体", {}, {}, &all});
+  const ComparisonTable table = comparison_table(rows, content.classes.size(), band_headings);
+  ChartOverview& overview = content.overview.emplace();
+  overview.table = table.table;
+  overview.class_rows = table.class_rows;
+  overview.first_band_column = table.first_band_column;
 }
 
 const std::vector<float> kClassA = {36, 38, 41, 45, 52, 55, 58, 61, 63, 64, 66, 70, 72, 75, 81, 88, 95};
@@ -87,7 +101,7 @@ TEST(ChartPage, OverviewHasABoxPerClassAndTheComparisonTable) {
   std::vector<float> pool = kClassA;
   pool.insert(pool.end(), kClassB.begin(), kClassB.end());
   pool.push_back(50);
-  content.all = class_figures(pool, 3);
+  add_overview(content, class_figures(pool, 3));
   const std::string page = chart_page(content);
 
   const std::string overview = between(page, "<section class=\"overview\">", "</section>", page.find("<h2>"));
@@ -113,8 +127,7 @@ TEST(ChartPage, OverviewTableHasTheBandColumns) {
   content.classes[1].figures = class_figures(std::vector<float>{50}, 0, cuts);
   std::vector<float> pool = kClassB;
   pool.push_back(50);
-  content.all = class_figures(pool, 0, cuts);
-  content.band_labels = {"40未満", "40以上"};
+  add_overview(content, class_figures(pool, 0, cuts), {"40未満", "40以上"});
   const std::string page = chart_page(content);
 
   const std::string overview = between(page, "<section class=\"overview\">", "</section>", page.find("<h2>"));
@@ -134,7 +147,7 @@ TEST(ChartPage, NamesAreEscapedEverywhereTheyAppear) {
   ChartPageContent content;
   content.classes.push_back(chart_class("<b>x&y\".csv", kClassB, 0, 100, 5));
   content.classes.push_back(chart_class("plain.csv", kClassB, 0, 100, 5));
-  content.all = class_figures(kClassB, 0);
+  add_overview(content, class_figures(kClassB, 0));
   const std::string page = chart_page(content);
   EXPECT_EQ(page.find("<b>"), std::string::npos);
   EXPECT_EQ(page.find("x&y"), std::string::npos);
@@ -187,7 +200,7 @@ TEST(ChartPage, FiguresThatAreNotNumbersDrawNothingWrongAndStillShowTheirDigits)
   content.classes.push_back(chart_class("empty.csv", {}, 0, 50, 10));
   content.classes.push_back(chart_class("huge.csv", {1e38f}, -3e38f, 3e38f, 10));
   content.classes.push_back(chart_class("range.csv", {5}, kNaN, 10, 10));
-  content.all = class_figures(std::vector<float>{kInf, 50, kNaN, 1e38f, 5}, 0);
+  add_overview(content, class_figures(std::vector<float>{kInf, 50, kNaN, 1e38f, 5}, 0));
   const std::string page = chart_page(content);
   EXPECT_EQ(page.find("nan\""), std::string::npos);
   EXPECT_EQ(page.find("inf\""), std::string::npos);
@@ -214,7 +227,7 @@ TEST(ChartPage, NamesOfAnyBytesLeaveTheMarkupAsForPlainNames) {
   ChartPageContent plain;
   plain.classes.push_back(chart_class("a.csv", kClassA, 0, 100, 10));
   plain.classes.push_back(chart_class("b.csv", kClassB, 0, 100, 200));
-  plain.all = class_figures(kClassA, 0);
+  add_overview(plain, class_figures(kClassA, 0), {"a", "x"});
   plain.cuts = {{40.0f, "40"}};
   const std::vector<std::string> plain_tags = tags_of(chart_page(plain));
   std::mt19937 random(17);
@@ -232,6 +245,7 @@ TEST(ChartPage, NamesOfAnyBytesLeaveTheMarkupAsForPlainNames) {
       }
     }
     strange.cuts[0].label = strange.classes[0].data_name;
+    add_overview(strange, class_figures(kClassA, 0), {strange.classes[1].report_name, "x"});
     ASSERT_EQ(tags_of(chart_page(strange)), plain_tags) << strange.classes[0].data_name;
   }
 }
@@ -239,7 +253,7 @@ TEST(ChartPage, NamesOfAnyBytesLeaveTheMarkupAsForPlainNames) {
 TEST(ChartPage, NothingIsLoadedFromElsewhere) {
   ChartPageContent content;
   content.classes.push_back(chart_class("http://example.com/a.csv", kClassA, 0, 100, 10));
-  content.all = class_figures(kClassA, 0);
+  add_overview(content, class_figures(kClassA, 0));
   content.cuts = {{50.0f, "50"}};
   const std::string page = chart_page(content);
   for (const char* loader : {"<script", "<link", "<img", "src=", "href=", "url(", "@import", "<iframe", "<object"}) {
@@ -279,8 +293,7 @@ TEST(ChartPage, BandHeadingsBreakOnlyBetweenTheirBounds) {
   ChartPageContent content;
   content.classes.push_back(chart_class("a.csv", kClassA, 0, 100, 10));
   content.classes[0].figures = class_figures(kClassA, 0, cuts);
-  content.all = class_figures(kClassA, 0, cuts);
-  content.band_labels = {"40未満", "40以上60未満", "60以上"};
+  add_overview(content, class_figures(kClassA, 0, cuts), {"40未満", "40以上60未満", "60以上"});
   const std::string page = chart_page(content);
   EXPECT_NE(page.find("<th>40未満</th><th>40以上<wbr>60未満</th><th>60以上</th>"
                       "<th>40未満(%)</th><th>40以上<wbr>60未満(%)</th><th>60以上(%)</th>"),
@@ -322,9 +335,11 @@ TEST(ChartPage, ScoreAxisFollowsTheRange) {
 TEST(ChartPage, FrequencyTableUnderTheChart) {
   ChartPageContent content;
   content.classes.push_back(chart_class("a.csv", kClassA, 0, 100, 10));
-  content.classes[0].frequency_rows = {{"階級", "階級値", "度数", "相対度数", "累積度数", "累積相対度数"},
-                                       {"0以上100以下", "50", "3", "1.00", "3", "1.00"},
-                                       {"計", "", "3", "1.00", "", ""}};
+  const auto n = [](const char* digits) { return Cell::number(digits); };
+  content.classes[0].frequency =
+      Table{{"階級", "階級値", "度数", "相対度数", "累積度数", "累積相対度数"},
+            {{Cell::words("0以上100以下"), n("50"), n("3"), n("1.00"), n("3"), n("1.00")},
+             {Cell::words("計"), Cell{}, n("3"), n("1.00"), Cell{}, Cell{}}}};
   const std::string page = chart_page(content);
   const std::size_t chart = page.find("</svg>", page.find("<svg class=\"blocks\""));
   const std::size_t table = page.find("<table class=\"frequency\">");

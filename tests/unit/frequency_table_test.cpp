@@ -39,15 +39,29 @@ TEST(FrequencyTable, RelativeFrequencyRoundsTheExactFraction) {
 }
 
 // The rows of table 1, each row's cells joined by tabs, one row a line.
+// Every cell but a class's label is a number or empty.
 std::string class_rows(const std::vector<float>& scores, std::int32_t examinees, float low, float high,
                        std::int32_t blocks) {
   const Summary summary = summarize(scores);
   const BlockTable table(scores, summary, divide_range(low, high, blocks));
+  const FrequencyTable frequency = frequency_table(table, examinees);
   std::string text;
-  frequency_rows(table, examinees, TextCode::utf8, [&](std::span<const std::string> cells) {
-    for (std::size_t i = 0; i < cells.size(); ++i) text += (i > 0 ? "\t" : "") + cells[i];
+  for (std::size_t i = 0; i < frequency.table.headings.size(); ++i)
+    text += (i > 0 ? "\t" : "") + frequency.table.headings[i];
+  text += "\n";
+  for (const Row& row : frequency.table.rows) {
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      text += (i > 0 ? "\t" : "") + row[i].text;
+      EXPECT_EQ(row[i].kind, i == 0 ? Cell::Kind::text : row[i].text.empty() ? Cell::Kind::empty : Cell::Kind::number)
+          << row[0].text << " column " << i;
+    }
     text += "\n";
-  });
+  }
+  // The blocks' rows come first; 範囲外 and 計 after them.
+  std::size_t blocks_seen = 0;
+  while (blocks_seen < frequency.table.rows.size() && frequency.table.rows[blocks_seen][0].text.find("以上") != std::string::npos)
+    ++blocks_seen;
+  EXPECT_EQ(frequency.block_rows, blocks_seen);
   return text;
 }
 
@@ -100,14 +114,7 @@ TEST(FrequencyTable, FileHoldsBothTablesInCodePage932) {
   const BlockTable table(scores, summary, divide_range(0, 5, 2));
   ScoreHistogram histogram;
   histogram.rows = {{4, 1, 0, 57.07f, 1}, {2, 1, 0, 42.93f, 2}};
-  std::string bytes;
-  int pieces = 0;
-  EXPECT_TRUE(write_frequency_table(table, 2, histogram, [&](std::string_view piece) {
-    bytes += piece;
-    ++pieces;
-    return true;
-  }));
-  EXPECT_EQ(bytes,
+  EXPECT_EQ(frequency_file_bytes(frequency_table(table, 2), score_histogram_table(histogram)),
             "階級\t階級値\t度数\t相対度数\t累積度数\t累積相対度数\r\n"
             "0以上2.5未満\t1.25\t1\t0.50\t1\t0.50\r\n"
             "2.5以上5以下\t3.75\t1\t0.50\t2\t1.00\r\n"
@@ -116,7 +123,6 @@ TEST(FrequencyTable, FileHoldsBothTablesInCodePage932) {
             "得点\t人数\t偏差値\t累積人数\r\n"
             "4\t1\t57.1\t1\r\n"
             "2\t1\t42.9\t2\r\n"_sj);
-  EXPECT_FALSE(write_frequency_table(table, 2, histogram, [](std::string_view) { return false; }));
 }
 
 }  // namespace

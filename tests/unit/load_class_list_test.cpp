@@ -4,6 +4,8 @@
 // them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <bit>
 #include <cstdint>
 #include <random>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "app/class_students.h"
+#include "output/tables/tsv_rows.h"
 #include "input/load_class_list.h"
 #include "input/load_scores.h"
 #include "stats/ranks.h"
@@ -227,10 +230,18 @@ std::string students_file(const ClassList& list, std::size_t subject) {
   const std::vector<std::int32_t> score_ranks = ranks(scores);
   const ClassStudentFigures figures{scores, deviations, score_ranks, {}, {}, {}, {}};
   std::string written;
-  EXPECT_TRUE(write_class_students(list, subject, figures, [&](std::string_view piece) {
-    written += piece;
-    return true;
-  }));
+  std::vector<std::string> headings;
+  std::size_t kept = 0;
+  EXPECT_TRUE(write_class_students(
+      list, subject, figures,
+      [&](std::string_view piece) {
+        written += piece;
+        return true;
+      },
+      &headings, [&](const Row&) { ++kept; }));
+  // The rows handed on are the file's, heading aside.
+  EXPECT_EQ(kept + 1, static_cast<std::size_t>(std::count(written.begin(), written.end(), '\n')));
+  EXPECT_FALSE(headings.empty());
   return written;
 }
 
@@ -317,22 +328,26 @@ TEST(ClassStudents, YearWideFiguresAndBandNames) {
   const std::vector<std::int32_t> bands = {1, 0};
   const std::vector<std::string> names = {"B", "A"};
   const ClassStudentFigures figures{scores, deviations, score_ranks, year_deviations, year_ranks, bands, names};
-  const std::vector<std::string> headings = {sj("氏名"_sj)};
+  const std::vector<std::string> headings = {"氏名"};
+  const ClassStudentTable table(headings, figures);
   std::string written;
-  const std::function<bool(std::string_view)> sink = [&](std::string_view piece) {
-    written += piece;
-    return true;
-  };
-  ClassStudentTable table(headings, figures, sink);
-  const std::vector<std::string> first = {"a"}, second = {"b"}, third = {"c"};
-  EXPECT_TRUE(table.add({2, first, true, 0, {}}));
-  EXPECT_TRUE(table.add({3, second, false, 0, absent_text()}));
-  EXPECT_TRUE(table.add({4, third, true, 1, {}}));
-  EXPECT_TRUE(table.finish());
+  append_tsv_headings(written, table.headings());
+  const std::vector<std::string> first = {"a"}, second = {"007"}, third = {"12"};
+  Row cells;
+  const ClassStudentRow rows[] = {{2, first, true, 0, {}}, {3, second, false, 0, absent_text()}, {4, third, true, 1, {}}};
+  std::vector<Cell::Kind> id_kinds;
+  for (const ClassStudentRow& row : rows) {
+    ASSERT_TRUE(table.cells(row, cells));
+    id_kinds.push_back(cells[1].kind);
+    append_tsv_row(written, cells);
+  }
+  EXPECT_FALSE(table.cells({5, first, true, 2, {}}, cells));  // no third score
   EXPECT_EQ(written, sj("行\t氏名\t得点\t偏差値\t順位\t学年偏差値\t学年順位\t評価帯\r\n"
                         "2\ta\t70\t55.00\t1\t52.25\t3\tA\r\n"
-                        "3\tb\t欠席\t\t\t\t\t\r\n"
-                        "4\tc\t55.5\t45.00\t2\t41.00\t\tB\r\n"_sj));
+                        "3\t007\t欠席\t\t\t\t\t\r\n"
+                        "4\t12\t55.5\t45.00\t2\t41.00\t\tB\r\n"_sj));
+  // An identifying cell typed as a number is a number; "007" stays a text.
+  EXPECT_EQ(id_kinds, (std::vector<Cell::Kind>{Cell::Kind::text, Cell::Kind::text, Cell::Kind::number}));
 }
 
 TEST(FileNamePart, CharactersNoFileNameHolds) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "output/tables/band_labels.h"
+#include "encoding/cp932_names.h"
+#include "output/figures/typed_number.h"
 #include "output/workbook/cell_number.h"
-#include "output/workbook/program_text.h"
 #include "output/workbook/sheet_names.h"
 #include "output/workbook/workbook_figures.h"
 
@@ -77,36 +77,34 @@ TEST(SheetNames, MadeUniqueIgnoringCaseAndTheTakenNames) {
   EXPECT_EQ(names, expected);
 }
 
-TEST(ProgramText, CodePage932TextsReadBackAsUtf8) {
-  const std::vector<std::string> labels = band_labels(std::vector<std::string>{"30", "45"});
-  const std::vector<std::string> utf8 = band_labels_utf8(std::vector<std::string>{"30", "45"});
-  ASSERT_EQ(labels.size(), utf8.size());
-  for (std::size_t i = 0; i < labels.size(); ++i) EXPECT_EQ(program_text_utf8(labels[i]), utf8[i]);
-  EXPECT_EQ(program_text_utf8("\xB1\xB2"), "\xEF\xBD\xB1\xEF\xBD\xB2");  // half-width katakana, one byte each
-  EXPECT_EQ(program_text_utf8("\x81"), "\xEF\xBF\xBD");  // a lead byte cut off
+// Code page 932 cells read as UTF-8: every character as it is, each byte
+// without one as U+FFFD and the rest read on.
+TEST(UnicodeFromCp932, EveryCharacterAndNoLostText) {
+  struct Case {
+    std::string cp932;
+    std::string utf8;
+  };
+  const std::vector<Case> cases = {
+      {"\x8B\x67\x93\x63", "吉田"},
+      {"\xB1\xB2", "\xEF\xBD\xB1\xEF\xBD\xB2"},  // half-width katakana, one byte each
+      {"\x81", "\xEF\xBF\xBD"},                     // a lead byte cut off
+      {"\x81 A", "\xEF\xBF\xBD A"},                 // a lead byte before a space: the space is kept
+      {"\xFF" "x", "\xEF\xBF\xBD" "x"},
+      {"a\tb", "a\tb"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(unicode_from_cp932(c.cp932), c.utf8) << c.cp932;
 }
 
-TEST(WorkbookFigures, OverviewColumnsFollowTheComparisonTable) {
-  const std::vector<std::string> cuts = {"40", "60"};
-  const WorkbookOverview overview = overview_layout(band_labels(cuts));
-  ASSERT_GT(overview.headings.size(), overview.mean_column);
-  EXPECT_EQ(overview.headings[0], "データファイル");
-  EXPECT_EQ(overview.headings[overview.mean_column], "平均点");
-  std::vector<std::string> shares;
-  for (std::size_t c : overview.band_share_columns) shares.push_back(overview.headings[c]);
-  EXPECT_EQ(shares, (std::vector<std::string>{"40未満(%)", "40以上60未満(%)", "60以上(%)"}));
-
+TEST(WorkbookFigures, SummaryIsLabelledAsTheComparisonTable) {
   const std::vector<float> scores = {50.0f, 61.5f, 77.25f};
   const ClassFigures figures = class_figures(scores, 1);
-  const WorkbookRow row = overview_row(figures, "1組.csv", "1組.tbl.txt");
-  ASSERT_EQ(row.size(), overview_layout({}).headings.size());
-  EXPECT_EQ(row[overview.mean_column].text, "62.92");
-  EXPECT_TRUE(row[overview.mean_column].number);
-  EXPECT_FALSE(row[0].number);
   const std::vector<WorkbookFigure> summary = summary_figures(figures);
-  ASSERT_FALSE(summary.empty());
+  ASSERT_EQ(summary.size(), 9u);
   EXPECT_EQ(summary[0].label, "受験者数");
   EXPECT_EQ(summary[0].value.text, "3");
+  EXPECT_EQ(summary[4].label, "平均点");
+  EXPECT_EQ(summary[4].value.text, "62.92");
+  EXPECT_TRUE(summary[4].value.is_number());
 }
 
 }  // namespace

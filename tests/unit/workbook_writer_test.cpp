@@ -47,17 +47,18 @@ WorkbookContent hostile_content() {
   content.overview.mean_column = 7;  // beyond the table
   content.overview.band_share_columns = {1, 2, 99};
   for (int i = 0; i < 60; ++i) {
-    content.overview.classes.push_back({{every_byte, false}, {"NaN", true}, {"-Inf", true}, {"1e999", true}});
+    const auto n = [](std::string digits) { return Cell::number(std::move(digits)); };
+    content.overview.classes.push_back({Cell::words(every_byte), n("NaN"), n("-Inf"), n("1e999")});
     WorkbookClass sheet;
     sheet.name = i % 3 == 0 ? every_byte : i % 3 == 1 ? std::string(40000, 'n') : "一覧";
-    sheet.summary = {{every_byte, {"63.66", true}}, {"", {"", true}}};
-    sheet.frequency = {{"x"}, {{{"1", true}}, {{"Inf", true}, {"2", true}, {"3", true}}}};
+    sheet.summary = {{every_byte, n("63.66")}, {"", n("")}};
+    sheet.frequency = {{"x"}, {{n("1")}, {n("Inf"), n("2"), n("3")}}};
     sheet.count_column = 5;
-    sheet.rows_after_blocks = i % 5 == 0 ? 9 : i % 5 == 1 ? 1 : 0;  // more rows than the table has, or some
-    sheet.score_histogram = {{}, {{{std::string(70000, 'z'), false}}}};
+    sheet.block_rows = i % 5 == 0 ? 9 : i % 5 == 1 ? 1 : 0;  // more rows than the table has, or some
+    sheet.score_histogram = {{}, {{Cell::words(std::string(70000, 'z'))}}};
     if (i % 2 == 0)
-      sheet.students = WorkbookTable{{"Name", "name", "", std::string(300, 'h')}, {{{"1", true}, {every_byte, false}}}};
-    if (i % 4 == 0) sheet.students = WorkbookTable{{}, {}};
+      sheet.students = Table{{"Name", "name", "", std::string(300, 'h')}, {{n("1"), Cell::words(every_byte)}}};
+    if (i % 4 == 0) sheet.students = Table{{}, {}};
     content.classes.push_back(sheet);
   }
   return content;

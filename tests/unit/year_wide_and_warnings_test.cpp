@@ -77,8 +77,7 @@ TEST(ScoreWarnings, ExamineesOutsideTheRange) {
 TEST(BandNames, NameAndLabelInTheHeadings) {
   const std::vector<std::string> cuts = {"30", "45"};
   const std::vector<std::string> names = {"1", "2", "3"};
-  const std::vector<std::string> expected = {std::string("1 (30未満)"_sj), std::string("2 (30以上45未満)"_sj),
-                                             std::string("3 (45以上)"_sj)};
+  const std::vector<std::string> expected = {"1 (30未満)", "2 (30以上45未満)", "3 (45以上)"};
   EXPECT_EQ(named_band_headings(names, band_labels(cuts)), expected);
 }
 
