@@ -199,7 +199,9 @@ class Run:
     def comparison_row(self, report):
         table = self.text_table("year.txt", 0)
         column = table[0].index("得点分布ファイル")
-        return [table[0]] + [row for row in table[1:] if row[column] == report + ".tbl.txt"]
+        rows = [row for row in table[1:] if row[column] == report + ".tbl.txt"]
+        expect(len(rows) == 1, "year.txt: %d rows for %s" % (len(rows), report))
+        return [table[0]] + rows
 
     def page_table(self, report, kind):
         found = [rows for kind_of, of, rows in self.page_tables if kind_of == kind and of == report]
@@ -285,13 +287,11 @@ def compare(run, what, keys, columns, outputs, report):
         expect(set(got) <= set(wanted), "%s: rows %r that %s lacks" % (where, sorted(set(got) - set(wanted)),
                                                                       reference_name))
         for key, record in wanted.items():
-            if key not in got:
-                expect(False, "%s: no row %s" % (where, "/".join(key) or "of figures"))
-                continue
+            row = "/".join(key) or "of figures"
+            expect(key in got, "%s: no row %s" % (where, row))
             for column in columns:
-                if column in got[key]:
-                    same(record[column], got[key][column], "%s row %s column %s" % (where, "/".join(key) or "of figures",
-                                                                                    column))
+                if column in got.get(key, {}):
+                    same(record[column], got[key][column], "%s row %s column %s" % (where, row, column))
 
 
 def check_shares(run):
@@ -359,6 +359,11 @@ def main():
             sys.exit("status %d: %s" % (run.returncode, run.stderr.decode("utf-8", "replace")))
         outputs = Run(folder)
         expect(outputs.workbook.sheetnames == ["一覧"] + REPORTS, "year.xlsx: sheets %r" % outputs.workbook.sheetnames)
+        for report in REPORTS:
+            # A row for each row of the class list, so that no table is compared empty.
+            students = outputs.text_table(report + ".kojin.txt", 0)
+            expect(len(students) == 1 + len(CLASSES[report.split("_")[0] + ".csv"]),
+                   "%s.kojin.txt: %d rows" % (report, len(students) - 1))
         for what, keys, columns, places in COMPARED:
             for report in [None] if what in PER_RUN else REPORTS:
                 compare(outputs, what, keys, columns, places, report)
