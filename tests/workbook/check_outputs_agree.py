@@ -1,7 +1,7 @@
 """One examination through every output of one run, compared cell by cell as a
 teacher comparing them would: three class lists (UTF-8, two subjects, grade
 bands with names, absences, a student 𠮷田 outside code page 932, a 出席番号
-007) run once with --summary, --frequency, --students, --html and --xlsx.
+007, a title with 𠮷) run once with --summary, --frequency, --students, --html and --xlsx.
 
 Each table of COMPARED is read from every output that shows it and compared
 with the text file's (code page 932): the same rows by their key, the same
@@ -43,7 +43,7 @@ CLASSES = {
 SUBJECTS = ("国語", "数学")
 REPORTS = [name[:-len(".csv")] + "_" + subject for name in CLASSES for subject in SUBJECTS]
 RUN = ["--summary", "year.txt", "--frequency", "--students", "--html", "year.html", "--xlsx", "year.xlsx",
-       "--column", ",".join(SUBJECTS), "--range", "0,100", "--bands", "40,60", "--band-names", "C,B,A"]
+       "--column", ",".join(SUBJECTS), "--range", "0,100", "--bands", "40,60", "--band-names", "C,B,A", "--title", "𠮷田先生の学年"]
 
 FIGURES = ["受験者数", "エラー/欠席", "最高点", "最低点", "平均点", "標準偏差", "第1四分位", "中央値", "第3四分位"]
 
@@ -314,8 +314,9 @@ def check_workbook_cells(run):
         got = cell.value if cell is not None else None
         expect(got == value and isinstance(got, str) == isinstance(value, str),
                "year.xlsx %s 行 %s %s: %r, not %r" % (sheet, row, heading, got, value))
-    # The page shows no name through code page 932 either.
+    # The page shows no name through code page 932 either: the title, as typed.
     expect("?田" not in run.page_text, "year.html shows ?田 for 𠮷田")
+    expect("<h1>𠮷田先生の学年</h1>" in run.page_text, "year.html: the title is not 𠮷田先生の学年")
 
 
 def rows_of(cells):
