@@ -12,8 +12,6 @@
 #include "output/report/report_records.h"
 #include "output/tables/frequency_table.h"
 #include "platform/replacement_file.h"
-#include "stats/grade_bands.h"
-#include "stats/ranks.h"
 
 namespace sd {
 
@@ -84,37 +82,24 @@ std::optional<WriteFailure> write_report_file(Replacements& done, const RunConte
   return std::nullopt;
 }
 
-// The figures of a per-student file: ranks and bands within the class, and
-// the year-wide ones where there are.
-struct StudentFigures {
-  std::vector<std::int32_t> ranks;
-  std::vector<std::int32_t> bands;
-  ClassStudentFigures view;
-};
-
-void student_figures(const RunContext& run, std::size_t file, std::size_t subject, const ColumnFigures& figures,
-                     StudentFigures& out) {
-  const std::span<const float> scores = run.lists[file].subjects[subject].scores();
-  out.ranks = ranks(scores);
-  if (!run.bands.cuts.empty()) {
-    out.bands.reserve(scores.size());
-    for (float x : scores) out.bands.push_back(band_of(x, run.bands.cuts));
+// The figures of a per-student file, from the examination.
+ClassStudentFigures student_figures(const RunContext& run, std::size_t file, std::size_t subject) {
+  const ExaminedColumn& examined = run.examination.classes[file][subject];
+  ClassStudentFigures view{run.lists[file].subjects[subject].scores(), examined.figures.deviations, examined.ranks,
+                           {}, {}, examined.bands, {}};
+  if (!run.bands.cuts.empty()) view.band_names = run.bands.names;
+  if (examined.year) {
+    view.year_deviations = examined.year->deviations;
+    view.year_ranks = examined.year->ranks;
   }
-  out.view = ClassStudentFigures{scores, figures.deviations, out.ranks, {}, {}, out.bands, {}};
-  if (!run.bands.cuts.empty()) out.view.band_names = run.bands.names;
-  if (subject < run.year[file].size()) {
-    out.view.year_deviations = run.year[file][subject].deviations;
-    out.view.year_ranks = run.year[file][subject].ranks;
-  }
+  return view;
 }
 
 // The per-student file, from the rows kept when the data file was loaded;
 // with `copies`, its rows also go there, up to the rows a sheet can hold.
 std::optional<WriteFailure> write_students_file(Replacements& done, const RunContext& run, std::size_t file,
-                                                std::size_t subject, const ColumnFigures& figures,
-                                                ColumnCopies* copies) {
-  StudentFigures student;
-  student_figures(run, file, subject, figures, student);
+                                                std::size_t subject, ColumnCopies* copies) {
+  const ClassStudentFigures student = student_figures(run, file, subject);
   Table* copied = nullptr;
   if (copies != nullptr && run.line.xlsx_file) copied = &copies->students.emplace();
   bool cut = false;
@@ -127,7 +112,7 @@ std::optional<WriteFailure> write_students_file(Replacements& done, const RunCon
         cut = true;
       }
     };
-    return write_class_students(run.lists[file], subject, student.view, sink, copied ? &copied->headings : nullptr, keep);
+    return write_class_students(run.lists[file], subject, student, sink, copied ? &copied->headings : nullptr, keep);
   };
   const PlannedData& data = run.plan.data[file];
   std::optional<WriteFailure> failed = write_piecewise(done, *data.subjects[subject].students, "個人別ファイル"_sj, writer);
@@ -144,7 +129,7 @@ ColumnWritten write_column_files(const RunContext& run, std::size_t file, std::s
   Replacements done{run.system, {}, {}};
   if (auto failed = write_report_file(done, run, file, subject, figures)) return {failed, {}};
   if (outputs.students) {
-    if (auto failed = write_students_file(done, run, file, subject, figures, copies)) return {failed, {}};
+    if (auto failed = write_students_file(done, run, file, subject, copies)) return {failed, {}};
   }
   // A row a block (at most 100000) and a row a score.
   FrequencyTable frequency;

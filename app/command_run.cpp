@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "app/column_files.h"
-#include "app/column_range.h"
 #include "app/command_line.h"
 #include "app/console_lines.h"
 #include "app/load_data.h"
@@ -97,11 +96,7 @@ void record_column(const RunContext& run, std::size_t file, std::size_t subject,
 // Computes and writes one score column's files; true when they were written.
 bool write_column(const RunContext& run, std::size_t file, std::size_t subject, RunRecord& record, int& status) {
   const PlannedData& data = run.plan.data[file];
-  const ClassList& list = run.lists[file];
-  const LoadedScores& loaded = list.subjects[subject];
-  const Summary summary = summarize(loaded.scores());
-  const ColumnFigures figures(loaded.scores(), summary, loaded.rejected,
-                              column_range(run.line, loaded.scores(), summary), run.bands.cuts);
+  const ColumnFigures& figures = run.examination.classes[file][subject].figures;
   warn(run, file, subject, figures);
   ColumnCopies copies;
   const bool copied = run.line.xlsx_file || run.line.html_file;

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "output/tables/band_labels.h"
-#include "stats/year_wide.h"
+#include "app/column_range.h"
 
 namespace sd {
 
@@ -25,26 +25,17 @@ RunBands run_bands(const CommandLine& line) {
   return bands;
 }
 
-// Each score column's deviation values and ranks among that column's scores
-// of every data file, when more than one holds it.
-void add_year_wide(RunContext& run) {
-  run.year.resize(run.plan.data.size());
-  for (std::size_t subject = 0; subject < run.subjects; ++subject) {
-    std::vector<std::size_t> files;
-    std::vector<std::span<const float>> scores;
-    for (std::size_t i = 0; i < run.plan.data.size(); ++i) {
-      if (run.plan.data[i].fate != PlannedData::Fate::write || subject >= run.lists[i].subjects.size()) continue;
-      files.push_back(i);
-      scores.push_back(run.lists[i].subjects[subject].scores());
-    }
-    if (files.size() < 2) continue;
-    YearWideFigures figures = year_wide_figures(scores);
-    for (std::size_t f = 0; f < files.size(); ++f) {
-      run.year[files[f]].resize(run.subjects);
-      run.year[files[f]][subject].deviations = std::move(figures.deviations[f]);
-      run.year[files[f]][subject].ranks = std::move(figures.ranks[f]);
-    }
+// The examination of the data files to write; the others have no columns.
+Examination examination_of(const RunContext& run) {
+  std::vector<std::vector<ColumnScores>> classes(run.plan.data.size());
+  for (std::size_t i = 0; i < run.plan.data.size(); ++i) {
+    if (run.plan.data[i].fate != PlannedData::Fate::write) continue;
+    for (const LoadedScores& loaded : run.lists[i].subjects) classes[i].push_back({loaded.scores(), loaded.rejected});
   }
+  const RangeOf range_of = [&](std::span<const float> scores, const Summary& summary) {
+    return column_range(run.line, scores, summary);
+  };
+  return examine(classes, range_of, run.bands.cuts);
 }
 
 }  // namespace
@@ -53,7 +44,7 @@ RunContext make_run_context(sys::System& system, const CommandLine& line, Output
                             std::vector<ClassList> lists) {
   RunContext run{system, line, std::move(plan), std::move(lists), run_bands(line), 0, {}};
   for (const PlannedData& data : run.plan.data) run.subjects = std::max(run.subjects, data.subjects.size());
-  add_year_wide(run);
+  run.examination = examination_of(run);
   return run;
 }
 

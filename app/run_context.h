@@ -1,6 +1,6 @@
 // What every score column of a command-line run shares: the command line,
 // the checked plan, the loaded class lists, the grade bands and the
-// year-wide figures, computed once before anything is written.
+// examination, computed once before anything is written.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include "app/output_plan.h"
 #include "input/load_class_list.h"
 #include "platform/system.h"
+#include "stats/examination.h"
 
 namespace sd {
 
@@ -22,13 +23,6 @@ struct RunBands {
   std::vector<std::string> headings;     // the band columns' headings: the labels, or "name (label)"
 };
 
-// One score column's deviation values and ranks among that column's scores
-// of every data file.
-struct YearWideColumn {
-  std::vector<float> deviations;
-  std::vector<std::int32_t> ranks;
-};
-
 struct RunContext {
   sys::System& system;
   const CommandLine& line;
@@ -36,8 +30,8 @@ struct RunContext {
   std::vector<ClassList> lists;  // one per data file; loaded for those to write
   RunBands bands;
   std::size_t subjects = 0;  // the most score columns of any data file
-  // Per data file, per score column; empty where fewer than two data files hold the column.
-  std::vector<std::vector<YearWideColumn>> year;
+  // Every figure of the data files to write, computed once.
+  Examination examination;
 
   bool several_subjects() const { return subjects > 1; }
 };
