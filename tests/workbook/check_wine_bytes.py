@@ -1,6 +1,7 @@
 """The Windows build, run under Wine, writes the same workbook bytes as the
-Linux build for the same run (tests/workbook/workbook_runs.py), and the same
-comparison table and frequency table files beside it.
+Linux build for the same run (tests/workbook/workbook_runs.py), with the
+sheet names the run plans, and the same comparison table, reports, frequency
+table files and per-student files beside it.
 
     check_wine_bytes.py SCORE_DIST WINE_RUN SCORE_DIST_EXE EXAMPLES_DIR
 """
@@ -8,6 +9,7 @@ import os
 import sys
 import tempfile
 
+from workbook_files import sheet_names
 from workbook_runs import VARIANTS, prepare, run
 
 
@@ -23,7 +25,8 @@ def written(folder):
 
 
 def main():
-    linux, wine_run, windows, examples = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3], sys.argv[4]
+    linux, wine_run, windows = (os.path.abspath(name) for name in sys.argv[1:4])
+    examples = sys.argv[4]
     failures = []
     # Wine reads the arguments and the names of the files in the locale's encoding.
     os.environ.pop("LC_ALL", None)
@@ -48,6 +51,10 @@ def main():
                                 % (variant, sorted(linux_files), sorted(windows_files)))
             if "year.xlsx" not in linux_files:
                 failures.append("%s: no workbook" % variant)
+            else:
+                names = sheet_names(os.path.join(folder, variant + "-linux", "year.xlsx"))
+                if names != planned.sheet_names:
+                    failures.append("%s: sheets %r, not %r" % (variant, names, planned.sheet_names))
             for name in sorted(set(linux_files) & set(windows_files)):
                 if linux_files[name] != windows_files[name]:
                     failures.append("%s: the two builds wrote different bytes in %s" % (variant, name))

@@ -81,6 +81,14 @@ class RunFiles:
         self.classes = [ClassFiles(folder, row[report_column]) for row in self.table[1:] if row[0] != "全体"]
 
 
+def sheet_names(path):
+    """The workbook's sheet names in order, read from its part xl/workbook.xml."""
+    main = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
+    with zipfile.ZipFile(path) as package:
+        root = ET.fromstring(package.read("xl/workbook.xml"))
+    return [sheet.get("name") for sheet in root.iter(main + "sheet")]
+
+
 def parse_reference(formula):
     sheet, cells = formula.rsplit("!", 1)
     if sheet.startswith("'") and sheet.endswith("'"):
