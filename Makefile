@@ -62,9 +62,9 @@ screenshot: deps
 	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD) -j $(JOBS) --target score-dist
 	python3 tools/page_screenshot.py $(BUILD)/score-dist examples docs/chart-page.png
-	# A class sheet of the workbook with its chart, as LibreOffice Calc prints it.
-	cmake --build $(BUILD) -j $(JOBS) --target workbook_sample
-	/usr/bin/python3 tools/workbook_screenshot.py $(BUILD)/tests/workbook_sample examples docs/workbook.png
+	# A class sheet of the workbook that score-dist writes for the example
+	# classes, with its chart, as LibreOffice Calc prints it.
+	/usr/bin/python3 tools/workbook_screenshot.py $(BUILD)/score-dist examples docs/workbook.png
 
 # The Windows build (MinGW-w64, cmake/mingw-w64-x86_64.cmake): score-dist.exe.
 windows: deps
@@ -75,8 +75,8 @@ windows: deps
 # The end-to-end tests against score-dist.exe under Wine (docs/building.md).
 test-windows: windows
 	cmake -S . -B $(BUILD) $(call cmake_gen,$(BUILD)) -DCMAKE_BUILD_TYPE=Release -DSD_BUILD_TESTS=ON $(WERROR) $(LAUNCHER) -DSD_WINDOWS_PROGRAM=$(CURDIR)/$(WIN_BUILD)/score-dist.exe
-	cmake --build $(WIN_BUILD) -j $(JOBS) --target workbook_sample fault_sweep_tests
-	cmake --build $(BUILD) -j $(JOBS) --target e2e_tests_wine workbook_sample
+	cmake --build $(WIN_BUILD) -j $(JOBS) --target fault_sweep_tests
+	cmake --build $(BUILD) -j $(JOBS) --target e2e_tests_wine
 	# Wine itself now and then fails to start a program (status 1, no output):
 	# such a test gets up to two more tries; a real failure fails all three.
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) -L wine --repeat until-pass:3

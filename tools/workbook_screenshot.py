@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
-"""The README's picture of the workbook: the sheet of the first example
-class, with its histogram, as LibreOffice Calc prints it (headless, private
+"""The README's picture of the workbook: the workbook that score-dist writes
+for the three example classes, and of it the first page of the first class's
+sheet, with its histogram, as LibreOffice Calc prints it (headless, private
 profile), cut to what is drawn.
 
-    tools/workbook_screenshot.py WORKBOOK_SAMPLE EXAMPLES_DIR OUTPUT_PNG
+    tools/workbook_screenshot.py SCORE_DIST EXAMPLES_DIR OUTPUT_PNG
 """
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "html"))
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "workbook"))
 
 import png_pixels  # noqa: E402
-from workbook_files import write_sample  # noqa: E402
+
+CLASSES = ["score.csv", "score-1b.csv", "score-1c.csv"]
+# A run as a teacher makes one: the range and blocks of the examination, the
+# comparison table and the per-student files with grade bands.
+OPTIONS = ["--range", "0,100", "--blocks", "10", "--summary", "year.txt", "--students", "--bands", "40,60,80"]
 
 PAGE = 2  # the overview is the first page, the first class's sheet the second
 RESOLUTION = 110
@@ -22,15 +27,19 @@ MARGIN = 16  # white pixels kept around what is drawn
 
 
 def main():
-    program, examples, output = sys.argv[1:4]
+    program, examples, output = os.path.abspath(sys.argv[1]), sys.argv[2], sys.argv[3]
     with tempfile.TemporaryDirectory() as folder:
-        path, _ = write_sample(program, "classes", examples, folder)
+        for name in CLASSES:
+            shutil.copy(os.path.join(examples, name), folder)
+        subprocess.run([program] + OPTIONS + ["--xlsx", "year.xlsx"] + CLASSES, cwd=folder, check=True,
+                       stdout=subprocess.DEVNULL)
+        path = os.path.join(folder, "year.xlsx")
         subprocess.run(["soffice", "-env:UserInstallation=file://" + os.path.join(folder, "profile"), "--headless",
                         "--norestore", "--convert-to", "pdf", "--outdir", folder, path],
                        check=True, stdout=subprocess.DEVNULL, timeout=240)
         prefix = os.path.join(folder, "page")
         subprocess.run(["pdftoppm", "-png", "-r", str(RESOLUTION), "-f", str(PAGE), "-l", str(PAGE), "-singlefile",
-                        os.path.join(folder, "classes.pdf"), prefix], check=True)
+                        os.path.join(folder, "year.pdf"), prefix], check=True)
         width, height, channels, rows = png_pixels.read(prefix + ".png")
     white = bytes([255]) * (width * channels)
     drawn = [y for y, row in enumerate(rows) if row != white]

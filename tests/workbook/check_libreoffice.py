@@ -1,10 +1,12 @@
-"""The workbook opened by LibreOffice Calc, headless, with a private profile:
-each sheet converted to CSV holds what openpyxl reads (numbers with the
-digits their formats show), the whole workbook converts to PDF, and the
-first pages of the PDF turned into PNG are not blank, the first one with
-the colour of a chart.
+"""The workbook of a run of score-dist (tests/workbook/workbook_runs.py: grade
+bands with the per-student table; sheet names that must be cut, cleaned and
+made unique, and a class without a single score) opened by LibreOffice Calc,
+headless, with a private profile: each sheet converted to CSV holds what
+openpyxl reads (numbers with the digits their formats show), the whole
+workbook converts to PDF, and the first pages of the PDF turned into PNG are
+not blank, each with the colour of a chart.
 
-    check_libreoffice.py WORKBOOK_SAMPLE EXAMPLES_DIR
+    check_libreoffice.py SCORE_DIST EXAMPLES_DIR
 
 Fails with the reason when LibreOffice, pdftoppm or openpyxl is missing
 (tools/install-deps.sh installs them).
@@ -18,7 +20,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "html"))
 import png_pixels  # noqa: E402
-from workbook_files import write_sample  # noqa: E402
+from workbook_runs import prepare, run  # noqa: E402
 
 VARIANTS = ("bands", "names")
 PAGES = 2
@@ -96,7 +98,7 @@ def check_pages(pdf, stem, folder):
 
 
 def main():
-    program, examples = sys.argv[1:3]
+    program, examples = os.path.abspath(sys.argv[1]), sys.argv[2]
     missing = [tool for tool in ("soffice", "pdftoppm") if shutil.which(tool) is None]
     if missing:
         print("missing: %s (install libreoffice-calc-nogui and poppler-utils: tools/install-deps.sh)" % ", ".join(missing))
@@ -104,7 +106,15 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         profile = os.path.join(folder, "profile")
         for variant in VARIANTS:
-            path, _ = write_sample(program, variant, examples, folder)
+            # A folder for each run, the workbook named after it.
+            run_folder = os.path.join(folder, variant)
+            os.mkdir(run_folder)
+            planned = prepare(variant, examples, run_folder, xlsx=variant + ".xlsx")
+            done = run(program, run_folder, planned.args)
+            if done.returncode != 0:
+                failures.append("%s: status %d: %s" % (variant, done.returncode, done.stderr.decode("cp932", "replace")))
+                continue
+            path = os.path.join(run_folder, variant + ".xlsx")
             workbook = openpyxl.load_workbook(path)
             said = soffice(profile, CSV_FILTER, path, folder)
             for word in ("repair", "corrupt", "Error"):
