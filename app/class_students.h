@@ -20,7 +20,7 @@ namespace sd {
 // Each row's cells are also handed to `keep`, and the headings put in
 // `headings`, when given. False when the sink refused a piece.
 bool write_class_students(const ClassList& list, std::size_t subject, const ClassStudentFigures& figures,
-                          const std::function<bool(std::string_view)>& sink, std::vector<std::string>* headings,
-                          const std::function<void(const Row&)>& keep);
+                          const std::function<bool(std::string_view)>& sink, std::vector<std::string>* headings = nullptr,
+                          const std::function<void(const Row&)>& keep = {});
 
 }  // namespace sd

@@ -90,13 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::vector<sd::ComparisonRow> rows;
       for (const sd::ChartClass& c : content->classes) rows.push_back({c.data_name, c.report_name, c.subject, &figures});
       rows.push_back({"all", {}, content->classes.front().subject, &figures});
-      const sd::ComparisonTable table =
+      const sd::ComparisonTable comparison =
           sd::comparison_table(rows, content->classes.size(), content == &strange ? bands : plain_bands, {true, true, true});
       sd::ChartOverview& overview = content->overview.emplace();
-      overview.table = table.table;
-      overview.class_rows = table.class_rows;
+      overview.table = comparison.table;
+      overview.class_rows = comparison.class_rows;
       overview.name_columns = 2;
-      overview.first_band_column = table.first_band_column;
+      overview.first_band_column = comparison.first_band_column;
     }
   }
   if (with_cuts) {
