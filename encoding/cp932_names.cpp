@@ -85,6 +85,19 @@ bool each_cp932_character(std::string_view text, Take take) {
   return true;
 }
 
+void append_utf8(char16_t c, std::string& out) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
 }  // namespace
 
 std::string cp932_from_utf8(std::string_view utf8) {
@@ -111,23 +124,12 @@ std::string cp932_from_utf16(std::u16string_view utf16) {
 
 bool utf8_from_cp932(std::string_view cp932, std::string& out) {
   out.clear();
-  return each_cp932_character(cp932, [&](char16_t c) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  });
+  return each_cp932_character(cp932, [&](char16_t c) { append_utf8(c, out); });
 }
 
 std::string unicode_from_cp932(std::string_view cp932) {
   std::string out;
-  out.reserve(cp932.size());
+  out.reserve(cp932.size() + cp932.size() / 2);
   for (std::size_t at = 0; at < cp932.size();) {
     const auto lead = static_cast<unsigned char>(cp932[at]);
     if (lead < 0x80) {
@@ -136,20 +138,17 @@ std::string unicode_from_cp932(std::string_view cp932) {
       continue;
     }
     const bool pair = ((lead >= 0x81 && lead < 0xA0) || (lead >= 0xE0 && lead < 0xFD)) && at + 1 < cp932.size();
-    const std::size_t length = pair ? 2 : 1;
-    std::string character;
-    if (!utf8_from_cp932(cp932.substr(at, length), character)) {
-      character = "\xEF\xBF\xBD";  // U+FFFD
-      // A lead byte whose second byte makes no character stands alone, so that
-      // the next character is read from its own first byte.
-      if (pair && static_cast<unsigned char>(cp932[at + 1]) < 0x80) {
-        out += character;
-        ++at;
-        continue;
-      }
+    const auto trail = pair ? static_cast<unsigned char>(cp932[at + 1]) : 0;
+    std::uint16_t character = 0;
+    if (look_up(kCp932ToUnicode, pair ? (std::uint32_t{lead} << 8 | trail) : lead, character)) {
+      append_utf8(character, out);
+      at += pair ? 2 : 1;
+    } else {
+      out += "\xEF\xBF\xBD";  // U+FFFD
+      // A second byte in the ASCII range is read again as its own character,
+      // so that a stray lead byte never swallows a line's end or a letter.
+      at += pair && trail >= 0x80 ? 2 : 1;
     }
-    out += character;
-    at += length;
   }
   return out;
 }
