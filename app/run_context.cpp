@@ -26,9 +26,11 @@ RunBands run_bands(const CommandLine& line) {
 }
 
 // Each score column's deviation values and ranks among that column's scores
-// of every data file, when more than one holds it.
+// of every data file, when more than one holds it and a per-student file
+// shows them.
 void add_year_wide(RunContext& run) {
   run.year.resize(run.plan.data.size());
+  if (!run.line.students) return;
   for (std::size_t subject = 0; subject < run.subjects; ++subject) {
     std::vector<std::size_t> files;
     std::vector<std::span<const float>> scores;

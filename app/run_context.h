@@ -36,7 +36,8 @@ struct RunContext {
   std::vector<ClassList> lists;  // one per data file; loaded for those to write
   RunBands bands;
   std::size_t subjects = 0;  // the most score columns of any data file
-  // Per data file, per score column; empty where fewer than two data files hold the column.
+  // Per data file, per score column; empty where fewer than two data files
+  // hold the column, and without --students, whose files alone show them.
   std::vector<std::vector<YearWideColumn>> year;
 
   bool several_subjects() const { return subjects > 1; }
