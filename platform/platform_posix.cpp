@@ -31,7 +31,7 @@ namespace {
 int fd(Handle handle) { return static_cast<int>(handle); }
 
 // Whether `text` converts as a whole from one encoding to another; the result
-// is appended to `out` when given. Short texts only (names).
+// is appended to `out` when given, and nothing when it does not convert.
 // A converter between two character sets, opened once: opening one loads
 // the system's conversion modules and costs far more than a conversion.
 iconv_t converter(const char* to_code, const char* from_code) {
@@ -423,7 +423,11 @@ bool PosixSystem::write_console_text(Handle handle, std::string_view cp932, Erro
   // Asked once: loading the locale costs more than a line of output.
   static const bool utf8 = console_wants_utf8();
   if (!utf8 || is_ascii(cp932)) return write_all(handle, cp932.data(), cp932.size(), error);
+  // The whole text in one conversion; character by character, each one that
+  // has no Unicode form shown as U+FFFD, only when that fails. Both split the
+  // text at the same lead bytes, so a text that converts whole reads the same.
   std::string shown;
+  if (converts(cp932, "UTF-8", "CP932", &shown)) return write_all(handle, shown.data(), shown.size(), error);
   for (std::size_t at = 0; at < cp932.size();) {
     const bool pair = is_cp932_lead(static_cast<unsigned char>(cp932[at])) && at + 1 < cp932.size();
     const std::string_view character = cp932.substr(at, pair ? 2 : 1);
