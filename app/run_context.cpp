@@ -35,7 +35,8 @@ Examination examination_of(const RunContext& run) {
   const RangeOf range_of = [&](std::span<const float> scores, const Summary& summary) {
     return column_range(run.line, scores, summary);
   };
-  return examine(classes, range_of, run.bands.cuts);
+  // Each examinee's own figures only for the per-student files, which alone show them.
+  return examine(classes, range_of, run.bands.cuts, run.line.students);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 Makes FILES data files of SCORES scores each (40 and 1000 unless told),
 runs `score-dist --summary summary.txt FILE...` once to record what it
 writes, and then, interleaved, the program and its floor: command-line-floor,
-a process that writes the same reports, console lines and comparison table,
-each report and the table created under a temporary name and renamed, and
-does nothing else. Prints the median wall time, processor time and peak
-memory of each, and the program's wall time as a multiple of its floor.
+a process that reads each data file (open, read whole, close) and writes the
+same reports, console lines and comparison table, each report and the table
+created under a temporary name and renamed, and does nothing else. Beside
+them runs the same floor with --sync, which also puts each file on the disk
+before its rename, as the program does for its files to survive a power
+cut. Prints the median wall time, processor time and peak memory of each,
+and the program's times as a multiple of each floor's.
 
 Needs the build directory of whole_run.py with bench/command-line-floor, and
 a score-dist that has the command-line mode:
@@ -52,28 +55,33 @@ def measure(runner, floor, root, files, scores, console, repetitions):
     for k, report in enumerate(reports):
         shutil.copyfile(os.path.join(directory, report), os.path.join(recorded, str(k)))
     shutil.copyfile(os.path.join(directory, SUMMARY), os.path.join(recorded, "summary"))
-    floor_command = [floor, recorded, console_bytes, SUMMARY] + reports
+    floor_command = [floor, recorded, console_bytes, SUMMARY]
+    for name, report in zip(names, reports):
+        floor_command += [name, report]
+    synced_command = [floor, "--sync"] + floor_command[1:]
 
-    # The floor must write what the program writes, or it is no floor.
-    for name in reports + [SUMMARY]:
-        os.unlink(os.path.join(directory, name))
-    runner.run(directory, os.devnull, os.path.join(directory, "floor.out"), floor_command)
-    same = read(os.path.join(directory, "floor.out")) == read(console_bytes)
-    for k, name in enumerate(reports):
-        same = same and read(os.path.join(directory, name)) == read(os.path.join(recorded, str(k)))
-    same = same and read(os.path.join(directory, SUMMARY)) == read(os.path.join(recorded, "summary"))
-    if not same:
-        sys.exit(f"command-line-floor did not reproduce the run in {directory}")
+    # Each floor must write what the program writes, or it is no floor.
+    for command in (floor_command, synced_command):
+        for name in reports + [SUMMARY]:
+            os.unlink(os.path.join(directory, name))
+        runner.run(directory, os.devnull, os.path.join(directory, "floor.out"), command)
+        same = read(os.path.join(directory, "floor.out")) == read(console_bytes)
+        for k, name in enumerate(reports):
+            same = same and read(os.path.join(directory, name)) == read(os.path.join(recorded, str(k)))
+        same = same and read(os.path.join(directory, SUMMARY)) == read(os.path.join(recorded, "summary"))
+        if not same:
+            sys.exit(f"{' '.join(command[:2])} did not reproduce the run in {directory}")
 
     destination = CONSOLES[console]
     if not os.path.isabs(destination):
         destination = os.path.join(directory, destination)
-    samples = {"program": [], "floor": []}
+    samples = {"program": [], "floor": [], "synced": []}
     for _ in range(repetitions):
         # Interleaved, so that a busy moment of the machine falls on both; the
         # reports of the run before are there to be replaced, as in a real year.
         samples["program"].append(runner.run(directory, os.devnull, destination, program))
         samples["floor"].append(runner.run(directory, os.devnull, destination, floor_command))
+        samples["synced"].append(runner.run(directory, os.devnull, destination, synced_command))
     result = {}
     for who, runs in samples.items():
         result[who] = tuple(statistics.median(r[i] for r in runs) for i in range(3))
@@ -101,11 +109,13 @@ def main():
         if console not in CONSOLES:
             sys.exit(f"unknown console destination {console!r}")
 
-    print(f"median of {args.repetitions} runs each; CPU = user + system time; ratio = program / floor")
+    print(f"median of {args.repetitions} runs each; CPU = user + system time; ratio = program / floor;")
+    print("synced: the floor with --sync (each file on the disk before its rename, as the program does)")
     print()
     print("| files | scores each | console | report + table bytes | program wall ms | floor wall ms | ratio "
-          "| program CPU ms | floor CPU ms | ratio | program peak KB | floor peak KB |")
-    print("|--:|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|")
+          "| synced floor wall ms | ratio | program CPU ms | floor CPU ms | ratio | synced floor CPU ms | ratio "
+          "| program peak KB | floor peak KB |")
+    print("|--:|--:|---|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|")
     with tempfile.TemporaryDirectory(prefix="score-dist-bench-") as root:
         # Both run from copies written alike, as whole_run.py runs them.
         runner = runner.installed_in(os.path.join(root, "bin"))
@@ -114,11 +124,12 @@ def main():
             for scores in (int(s) for s in args.scores.split(",")):
                 for console in consoles:
                     r = measure(runner, floor, root, files, scores, console, args.repetitions)
-                    (pw, pc, pm), (fw, fc, fm) = r["program"], r["floor"]
+                    (pw, pc, pm), (fw, fc, fm), (sw, sc, _) = r["program"], r["floor"], r["synced"]
                     print(
                         f"| {files} | {scores} | {console} | {r['bytes']} "
-                        f"| {pw * 1e3:.2f} | {fw * 1e3:.2f} | {pw / fw:.2f} "
-                        f"| {pc * 1e3:.1f} | {fc * 1e3:.1f} | {pc / fc:.2f} | {pm} | {fm} |",
+                        f"| {pw * 1e3:.2f} | {fw * 1e3:.2f} | {pw / fw:.2f} | {sw * 1e3:.2f} | {pw / sw:.2f} "
+                        f"| {pc * 1e3:.1f} | {fc * 1e3:.1f} | {pc / fc:.2f} | {sc * 1e3:.1f} | {pc / sc:.2f} "
+                        f"| {pm} | {fm} |",
                         flush=True,
                     )
 

@@ -342,6 +342,9 @@ void RowScanner::read_field(CellReading& reading, bool value, bool text) {
   reading.more_scores = false;
   reading.text.clear();
   CellSource source(*this, text ? &reading.text : nullptr);
+  // The field's bytes in hand from the start, so that a plain number is read
+  // from them in one go, as a data file's common line is.
+  if (value) source.fetch_ahead();
   std::size_t scores = 0;
   CellRun run;
   while (value) {

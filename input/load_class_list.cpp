@@ -235,6 +235,9 @@ ClassListStatus load_class_list(ByteSource& data, const DataFileShape& shape, co
     if (request.keep_rows) keep_row(out.rows, rows.line(), cells, layout);
   }
   out.rows.shrink();
+  // A run keeps every data file's scores until its end: each table keeps
+  // room for its own scores only, not for a full table's.
+  for (LoadedScores& scores : out.subjects) scores.slots.shrink_to_fit();
   return out.status;
 }
 

@@ -46,6 +46,9 @@ class ByteSource {
   const char* ahead_last() const { return limit_; }
   // Takes the first n of those bytes at once.
   void take_ahead(std::size_t n) { next_ += n; }
+  // When every fetched byte is taken, fetches the next ones, as the next take
+  // would; false at the end of the input.
+  bool fetch_ahead() { return next_ != limit_ || next_window(); }
 
   // True when the last end of input came from a refused read, not a real end.
   bool refused() const { return refused_; }

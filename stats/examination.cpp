@@ -11,10 +11,13 @@ namespace sd {
 
 namespace {
 
-ExaminedColumn examined_column(const ColumnScores& column, const RangeOf& range_of, std::span<const float> cuts) {
+ExaminedColumn examined_column(const ColumnScores& column, const RangeOf& range_of, std::span<const float> cuts,
+                               bool per_examinee) {
   const Summary summary = summarize(column.scores);
   ExaminedColumn examined{ColumnFigures(column.scores, summary, column.rejected, range_of(column.scores, summary), cuts),
-                          ranks(column.scores), {}, std::nullopt};
+                          {}, {}, std::nullopt};
+  if (!per_examinee) return examined;
+  examined.ranks = ranks(column.scores);
   if (!cuts.empty()) {
     examined.bands.reserve(column.scores.size());
     for (const float x : column.scores) examined.bands.push_back(band_of(x, cuts));
@@ -46,14 +49,14 @@ void add_year_wide(std::span<const std::vector<ColumnScores>> classes, Examinati
 }  // namespace
 
 Examination examine(std::span<const std::vector<ColumnScores>> classes, const RangeOf& range_of,
-                    std::span<const float> cuts) {
+                    std::span<const float> cuts, bool per_examinee) {
   Examination examination;
   examination.classes.resize(classes.size());
   for (std::size_t i = 0; i < classes.size(); ++i) {
     examination.classes[i].reserve(classes[i].size());
-    for (const ColumnScores& column : classes[i]) examination.classes[i].push_back(examined_column(column, range_of, cuts));
+    for (const ColumnScores& column : classes[i]) examination.classes[i].push_back(examined_column(column, range_of, cuts, per_examinee));
   }
-  add_year_wide(classes, examination);
+  if (per_examinee) add_year_wide(classes, examination);
   return examination;
 }
 

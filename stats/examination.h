@@ -35,6 +35,8 @@ struct YearWideColumn {
 
 struct ExaminedColumn {
   ColumnFigures figures;
+  // Each examinee's own figures, made only when asked for (the per-student
+  // tables alone show them):
   std::vector<std::int32_t> ranks;  // within the class, in slot order; kNoRank for none
   std::vector<std::int32_t> bands;  // each score's band; kNoBand for none; empty without bands
   std::optional<YearWideColumn> year;  // none where only this class holds the column
@@ -49,8 +51,9 @@ struct Examination {
 using RangeOf = std::function<BlockRange(std::span<const float> scores, const Summary& summary)>;
 
 // Examines `classes` (per class, its score columns), with the grade bands'
-// rising cut points `cuts` (none: no bands).
+// rising cut points `cuts` (none: no bands); each examinee's ranks, band and
+// year-wide figures with `per_examinee`.
 Examination examine(std::span<const std::vector<ColumnScores>> classes, const RangeOf& range_of,
-                    std::span<const float> cuts);
+                    std::span<const float> cuts, bool per_examinee);
 
 }  // namespace sd

@@ -244,6 +244,21 @@ TEST(CommandLineConsole, UsesUtf8WhereTheLocaleDoes) {
   EXPECT_BYTES(sample::report("score.tbl.txt"), box.read_file("score.tbl.txt"));
 }
 
+// A character that code page 932 does not give (a name the system spells in
+// neither UTF-8 nor code page 932) is shown as U+FFFD, and the rest of its line
+// as UTF-8: a lead byte before an ASCII byte stands alone, so the '.' stays.
+TEST(CommandLineConsole, CharacterWithoutUnicodeFormShownAsReplacement) {
+  SKIP_UNDER_WINE("the console's encoding there is the Windows console's code page");
+  ::setenv("LC_ALL", "C.UTF-8", 1);
+  Sandbox box;
+  box.write_file("score.csv", sample::kData);
+  RunResult r = run_args(box, {"-b", "5", "score.csv", "\xFF.csv", "\x82\xA0\x82.csv"});
+  EXPECT_TRUE(RunEndedAs(r, "score.tbl.txt: 受験者数 5, エラー/欠席 0, 平均点 60.00, 標準偏差 20.00\n",
+                         "score-dist: \xEF\xBF\xBD.csv: ファイルがありません\n"
+                         "score-dist: あ\xEF\xBF\xBD.csv: ファイルがありません\n",
+                         1));
+}
+
 // The comparison table's figures, worked out by hand: the report's rules for
 // the summary, QUARTILE.INC for the quartiles.
 TEST_F(CommandLine, ComparisonTableHoldsEveryFileAndThePool) {
