@@ -5,16 +5,22 @@
 #include <utility>
 #include <vector>
 
+#include "app/file_bytes.h"
 #include "app/workbook_content.h"
 #include "app/write_failure.h"
 #include "encoding/cp932.h"
 #include "output/page/chart_page.h"
 #include "output/tables/comparison_table.h"
+#include "output/workbook/workbook_check.h"
+#include "platform/private_folder.h"
 #include "platform/replacement_file.h"
 
 namespace sd {
 
 namespace {
+
+// The workbook's name inside its private folder.
+constexpr std::string_view kWrittenWorkbook = "workbook.xlsx";
 
 // Why an option's file could not be begun: made, or written.
 WriteFailure begin_failure(const PlannedOption& option, sys::Error error) {
@@ -71,22 +77,89 @@ std::string chart_page_bytes(const RunContext& run, RunRecord& record, const Com
   return chart_page(content);
 }
 
-// The workbook is written by its library under the temporary name.
+// Why the library could not write the workbook, in the program's words.
+std::string library_reason(WorkbookFailure failure) {
+  switch (failure) {
+    case WorkbookFailure::memory: return std::string("メモリが足りません"_sj);
+    case WorkbookFailure::files: return std::string("作業用のファイルを作れないか、書き込めません"_sj);
+    case WorkbookFailure::parts: break;
+  }
+  return std::string("ワークブックの部品を作れません"_sj);
+}
+
+// What the written workbook's reading back found.
+std::string fault_reason(const WorkbookFault& fault) {
+  const std::string part = " (" + fault.part + ")";
+  switch (fault.kind) {
+    case WorkbookFault::Kind::none: break;
+    case WorkbookFault::Kind::no_directory: return std::string("書き出したファイルが zip ファイルとして読めません"_sj);
+    case WorkbookFault::Kind::missing_part: return std::string("書き出したファイルに部品が欠けています"_sj) + part;
+    case WorkbookFault::Kind::damaged_part: return std::string("書き出したファイルの部品が壊れています"_sj) + part;
+    case WorkbookFault::Kind::malformed_part: return std::string("書き出したファイルの部品が XML として正しくありません"_sj) + part;
+  }
+  return {};
+}
+
+// Reads the written workbook back whole: a refusal, or what it found wrong.
+std::optional<WriteFailure> read_back(sys::System& system, const PlannedOption& option, const std::string& written,
+                                      const std::vector<std::string>& parts) {
+  sys::Handle handle = -1;
+  sys::Error error;
+  if (!system.open_system_name(sys::SystemName{written}, sys::Access::read, false, handle, error))
+    return writing_failure(option.what, error);
+  std::uint64_t size = 0;
+  WorkbookFault fault;
+  std::optional<sys::Error> refusal;
+  if (system.file_size(handle, size, error)) {
+    FileBytes bytes(system, handle, size);
+    fault = check_workbook(bytes, parts);
+    refusal = bytes.refusal();
+  } else {
+    refusal = error;
+  }
+  sys::Error ignored;
+  system.close_file(handle, ignored);
+  if (refusal) return writing_failure(option.what, *refusal);
+  if (fault.kind != WorkbookFault::Kind::none) return writing_failure(option.what, fault_reason(fault));
+  return std::nullopt;
+}
+
+// The library writes the workbook by name, and opens it again by name: it is
+// given a name inside a folder of the program's own that only this user can
+// enter, with its own temporary files. The finished workbook is read back
+// whole, then takes the target's permissions and is put on the disk and
+// renamed over the target, as every other file; on any failure the target is
+// left as it was and the folder is removed.
 std::optional<WriteFailure> write_workbook_file(const RunContext& run, RunRecord& record, const PlannedOption& option,
                                                 ComparisonTable table) {
   WorkbookContent content;
   content.overview = overview_sheet(std::move(table), run.several_subjects());
   content.classes = std::move(record.sheets);
-  ReplacementFile file;
+  const std::string& target = option.file.facts.target;
+  std::string folder;
   sys::Error error;
-  if (!begin_replacement(run.system, option.file.facts.target, file, error)) return begin_failure(option, error);
-  std::string message;
-  if (!write_workbook(content, file.temporary, message)) {
+  if (!make_private_folder(run.system, target, folder, error)) return begin_failure(option, error);
+  const std::string written = sys::name_in_folder(folder, kWrittenWorkbook);
+  watch_temporary_name(written);
+  std::vector<std::string> parts;
+  WorkbookFailure failure = WorkbookFailure::parts;
+  run.system.hold_library_messages(true);
+  const bool made = write_workbook(content, written, folder, parts, failure);
+  run.system.hold_library_messages(false);
+  std::optional<WriteFailure> failed;
+  if (!made) failed = writing_failure(option.what, library_reason(failure));
+  if (!failed) failed = read_back(run.system, option, written, parts);
+  ReplacementFile file{target, written, -1};
+  if (!failed && !run.system.open_system_name(sys::SystemName{written}, sys::Access::write, false, file.handle, error))
+    failed = writing_failure(option.what, error);
+  if (!failed && !run.system.take_over_permissions(target, file.handle, error)) {
     abandon_replacement(run.system, file);
-    return writing_failure(option.what, message);
+    failed = begin_failure(option, error);
   }
-  if (!finish_replacement(run.system, file, error)) return writing_failure(option.what, error);
-  return std::nullopt;
+  if (!failed && !finish_replacement(run.system, file, error)) failed = writing_failure(option.what, error);
+  // The written file has its final name unless something failed.
+  remove_private_folder(run.system, folder, failed ? written : std::string());
+  return failed;
 }
 
 }  // namespace

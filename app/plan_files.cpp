@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/console_lines.h"
+#include "app/file_bytes.h"
 #include "dialogue/file_names.h"
 #include "encoding/cp932.h"
 #include "encoding/cp932_names.h"
@@ -38,19 +39,43 @@ std::optional<std::string> first_bytes(sys::System& system, const std::string& n
   return bytes;
 }
 
-// A table and a page tell themselves by their first kilobytes; a workbook
-// needs its directory, at the end of the file.
+// A table and a page tell themselves by their first kilobytes.
 constexpr std::size_t kLookedForText = 4096;
-constexpr std::size_t kLookedForWorkbook = std::size_t{64} << 20;
+
+// Whether the existing regular file `name` is one this program wrote; none
+// when that cannot be told (a file that cannot be read is not known to be ours).
+using OwnFileTest = std::optional<bool> (*)(sys::System& system, const std::string& name);
+
+template <bool (*written_by_program)(std::string_view)>
+std::optional<bool> text_by_program(sys::System& system, const std::string& name) {
+  const std::optional<std::string> start = first_bytes(system, name, kLookedForText);
+  if (!start) return std::nullopt;
+  // An empty file holds nothing to lose.
+  return start->empty() || written_by_program(*start);
+}
+
+// A workbook tells itself by its zip directory, at the end of the file.
+std::optional<bool> workbook_by_program(sys::System& system, const std::string& name) {
+  sys::Handle handle = 0;
+  sys::Error error;
+  if (!system.open_system_name(sys::SystemName{name}, sys::Access::read, false, handle, error))
+    return sys::kind_of(error) == sys::ErrorKind::in_use ? std::optional<bool>(true) : std::nullopt;
+  std::uint64_t size = 0;
+  std::optional<bool> ours;
+  if (system.file_size(handle, size, error)) {
+    FileBytes bytes(system, handle, size);
+    ours = size == 0 || is_program_workbook(bytes);
+    if (bytes.refusal()) ours.reset();
+  }
+  system.close_file(handle, error);
+  return ours;
+}
 
 PlannedOption planned_option(sys::System& system, std::string_view option, std::string_view what, const std::string& name,
-                             bool (*written_by_program)(std::string_view), std::size_t looked = kLookedForText) {
+                             OwnFileTest written_by_program) {
   PlannedOption planned{std::string(option), std::string(what), planned_name(system, sys::SystemName{name}), false};
-  if (planned.file.facts.kind == sys::FileKind::regular) {
-    const std::optional<std::string> start = first_bytes(system, planned.file.facts.target, looked);
-    // An empty file holds nothing to lose; one that cannot be read is not known to be ours.
-    planned.written_by_program = start && (start->empty() || written_by_program(*start));
-  }
+  if (planned.file.facts.kind == sys::FileKind::regular)
+    planned.written_by_program = written_by_program(system, planned.file.facts.target).value_or(false);
   return planned;
 }
 
@@ -75,12 +100,14 @@ OutputPlan make_plan(sys::System& system, const CommandLine& line, std::span<con
     plan.data.push_back(std::move(data));
   }
   if (line.summary_file)
-    plan.options.push_back(planned_option(system, "--summary", "集計表"_sj, *line.summary_file, is_comparison_table));
+    plan.options.push_back(planned_option(system, "--summary", "集計表"_sj, *line.summary_file,
+                                                 text_by_program<is_comparison_table>));
   if (line.html_file)
-    plan.options.push_back(planned_option(system, "--html", "HTML ファイル"_sj, *line.html_file, is_chart_page));
+    plan.options.push_back(planned_option(system, "--html", "HTML ファイル"_sj, *line.html_file,
+                                                 text_by_program<is_chart_page>));
   if (line.xlsx_file)
     plan.options.push_back(
-        planned_option(system, "--xlsx", "ワークブック"_sj, *line.xlsx_file, is_program_workbook, kLookedForWorkbook));
+        planned_option(system, "--xlsx", "ワークブック"_sj, *line.xlsx_file, workbook_by_program));
   return plan;
 }
 

@@ -78,6 +78,15 @@ long FaultySystem::read_bytes(Handle handle, char* data, std::size_t size, Error
   return refused(CallKind::read, error) ? -1 : inner_.read_bytes(handle, data, size, error);
 }
 
+long FaultySystem::read_at(Handle handle, std::uint64_t offset, char* data, std::size_t size, Error& error) {
+  return refused(CallKind::read, error) ? -1 : inner_.read_at(handle, offset, data, size, error);
+}
+
+bool FaultySystem::file_size(Handle handle, std::uint64_t& size, Error& error) {
+  count_call();
+  return inner_.file_size(handle, size, error);
+}
+
 bool FaultySystem::write_all(Handle handle, const char* data, std::size_t size, Error& error) {
   return !refused(CallKind::write, error) && inner_.write_all(handle, data, size, error);
 }
@@ -121,6 +130,16 @@ bool FaultySystem::remove_file(const std::string& name, Error& error) {
 
 // The interruption's own removal: never refused, never counted.
 void FaultySystem::remove_name_now(const char* name) { inner_.remove_name_now(name); }
+
+bool FaultySystem::create_private_folder(const std::string& name, Error& error) {
+  return !refused(CallKind::open, error) && inner_.create_private_folder(name, error);
+}
+
+bool FaultySystem::remove_folder(const std::string& name, Error& error) {
+  return !refused(CallKind::remove, error) && inner_.remove_folder(name, error);
+}
+
+void FaultySystem::hold_library_messages(bool held) { inner_.hold_library_messages(held); }
 
 bool FaultySystem::keep_as(const std::string& name, const std::string& copy, Error& error) {
   return !refused(CallKind::link, error) && inner_.keep_as(name, copy, error);

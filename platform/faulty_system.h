@@ -14,8 +14,10 @@
 
 namespace sd::sys {
 
-// The calls that can be refused. open counts open_file, open_system_name and
-// create_new_file; write counts write_all and write_console_text.
+// The calls that can be refused. open counts open_file, open_system_name,
+// create_new_file and create_private_folder; read counts read_bytes and
+// read_at; write counts write_all and write_console_text; remove counts
+// remove_file and remove_folder.
 enum class CallKind { open, read, write, sync, cut, close, rename, link, remove };
 inline constexpr CallKind kCallKinds[] = {CallKind::open,  CallKind::read,   CallKind::write,
                                           CallKind::sync,  CallKind::cut,    CallKind::close,
@@ -56,6 +58,8 @@ class FaultySystem final : public System {
   bool write_all(Handle handle, const char* data, std::size_t size, Error& error) override;
   bool sync_file(Handle handle, Error& error) override;
   bool cut_file(Handle handle, std::uint64_t size, Error& error) override;
+  long read_at(Handle handle, std::uint64_t offset, char* data, std::size_t size, Error& error) override;
+  bool file_size(Handle handle, std::uint64_t& size, Error& error) override;
   bool close_file(Handle handle, Error& error) override;
   void on_interruption(void (*cleanup)(System& system)) override;
   void keep_window_open() override;
@@ -63,6 +67,9 @@ class FaultySystem final : public System {
   bool rename_file(const std::string& from, const std::string& to, Error& error) override;
   bool remove_file(const std::string& name, Error& error) override;
   void remove_name_now(const char* name) override;
+  bool create_private_folder(const std::string& name, Error& error) override;
+  bool remove_folder(const std::string& name, Error& error) override;
+  void hold_library_messages(bool held) override;
   bool keep_as(const std::string& name, const std::string& copy, Error& error) override;
   bool take_over_permissions(const std::string& target, Handle replacement, Error& error) override;
   bool file_identity(const std::string& name, FileIdentity& out) override;

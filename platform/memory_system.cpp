@@ -184,6 +184,36 @@ bool MemorySystem::cut_file(Handle handle, std::uint64_t size, Error& error) {
   return true;
 }
 
+long MemorySystem::read_at(Handle handle, std::uint64_t offset, char* data, std::size_t size, Error& error) {
+  OpenFile* f = lookup(handle);
+  if (f == nullptr || f->access == Access::write || f->file->directory) {
+    error.code = f == nullptr || f->access == Access::write ? kErrorBadHandle : kErrorIsDirectory;
+    return -1;
+  }
+  if (offset >= f->file->reads_fail_after) {
+    error.code = kErrorIo;
+    return -1;
+  }
+  const std::string& bytes = f->file->bytes;
+  if (offset >= bytes.size()) return 0;
+  const std::size_t at = static_cast<std::size_t>(offset);
+  std::size_t n = chunk(std::min(size, bytes.size() - at));
+  n = std::min(n, f->file->reads_fail_after - at);
+  std::memcpy(data, bytes.data() + at, n);
+  f->file->bytes_read += n;
+  return static_cast<long>(n);
+}
+
+bool MemorySystem::file_size(Handle handle, std::uint64_t& size, Error& error) {
+  OpenFile* f = lookup(handle);
+  if (f == nullptr) {
+    error.code = kErrorBadHandle;
+    return false;
+  }
+  size = f->file->bytes.size();
+  return true;
+}
+
 bool MemorySystem::close_file(Handle handle, Error& error) {
   OpenFile* f = lookup(handle);
   if (f == nullptr) {
@@ -233,6 +263,29 @@ bool MemorySystem::remove_file(const std::string& name, Error& error) {
 }
 
 void MemorySystem::remove_name_now(const char* name) { world.files.erase(name); }
+
+bool MemorySystem::create_private_folder(const std::string& name, Error& error) {
+  if (world.files.count(name) != 0) {
+    error.code = kErrorNameTaken;
+    return false;
+  }
+  auto folder = std::make_shared<MemoryFile>();
+  folder->directory = true;
+  world.files.emplace(name, std::move(folder));
+  return true;
+}
+
+bool MemorySystem::remove_folder(const std::string& name, Error& error) {
+  auto found = world.files.find(name);
+  if (found == world.files.end() || !found->second->directory) {
+    error.code = found == world.files.end() ? kErrorNotFound : kErrorNotDirectory;
+    return false;
+  }
+  world.files.erase(found);
+  return true;
+}
+
+void MemorySystem::hold_library_messages(bool) {}
 
 bool MemorySystem::file_identity(const std::string& name, FileIdentity& out) {
   auto found = world.files.find(name);

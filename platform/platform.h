@@ -77,5 +77,7 @@ struct NameFacts {
 // Where a file's own name begins in a name in the system's spelling: after
 // its folders (and on Windows its drive).
 std::size_t own_name_start(const SystemName& name);
+// The name of `own` inside the folder `folder`, both in the system's spelling.
+std::string name_in_folder(const std::string& folder, std::string_view own);
 
 }  // namespace sd::sys

@@ -5,6 +5,7 @@
 #include <cfenv>
 #include <csignal>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -228,6 +229,27 @@ bool PosixSystem::cut_file(Handle handle, std::uint64_t size, Error& error) {
   return true;
 }
 
+long PosixSystem::read_at(Handle handle, std::uint64_t offset, char* data, std::size_t size, Error& error) {
+  for (;;) {
+    ssize_t n = ::pread(fd(handle), data, size, static_cast<off_t>(offset));
+    if (n >= 0) return static_cast<long>(n);
+    if (errno != EINTR) {
+      error.code = errno;
+      return -1;
+    }
+  }
+}
+
+bool PosixSystem::file_size(Handle handle, std::uint64_t& size, Error& error) {
+  struct stat st;
+  if (::fstat(fd(handle), &st) != 0) {
+    error.code = errno;
+    return false;
+  }
+  size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
 bool PosixSystem::sync_file(Handle handle, Error& error) {
   int result;
   do {
@@ -297,7 +319,48 @@ bool PosixSystem::remove_file(const std::string& name, Error& error) {
   return true;
 }
 
-void PosixSystem::remove_name_now(const char* name) { ::unlink(name); }
+void PosixSystem::remove_name_now(const char* name) {
+  if (::unlink(name) != 0) ::rmdir(name);
+}
+
+bool PosixSystem::create_private_folder(const std::string& name, Error& error) {
+  if (name.find('\0') != std::string::npos) {
+    error.code = ENOENT;
+    return false;
+  }
+  if (::mkdir(name.c_str(), S_IRWXU) != 0) {
+    error.code = errno;
+    return false;
+  }
+  return true;
+}
+
+bool PosixSystem::remove_folder(const std::string& name, Error& error) {
+  if (name.find('\0') != std::string::npos) {
+    error.code = ENOENT;
+    return false;
+  }
+  if (::rmdir(name.c_str()) != 0) {
+    error.code = errno;
+    return false;
+  }
+  return true;
+}
+
+// The C runtime's standard error is given another stream meanwhile; the
+// program itself writes to the descriptor, which stays as it was.
+void PosixSystem::hold_library_messages(bool held) {
+  if (held && held_messages_ == nullptr) {
+    std::FILE* nowhere = std::fopen("/dev/null", "we");
+    if (nowhere == nullptr) return;
+    held_messages_ = stderr;
+    stderr = nowhere;
+  } else if (!held && held_messages_ != nullptr) {
+    std::fclose(stderr);
+    stderr = held_messages_;
+    held_messages_ = nullptr;
+  }
+}
 
 bool PosixSystem::file_identity(const std::string& name, FileIdentity& out) {
   struct stat st;
@@ -385,6 +448,10 @@ bool PosixSystem::write_console_text(Handle handle, std::string_view cp932, Erro
   // The table that every output shares, so the console shows what the files hold.
   const std::string shown = unicode_from_cp932(cp932);
   return write_all(handle, shown.data(), shown.size(), error);
+}
+
+std::string name_in_folder(const std::string& folder, std::string_view own) {
+  return folder + "/" + std::string(own);
 }
 
 std::size_t own_name_start(const SystemName& name) {

@@ -8,10 +8,14 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+#include <sddl.h>
 #include <shellapi.h>
+#include <fcntl.h>
+#include <io.h>
 
 #include <algorithm>
 #include <cfenv>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <string_view>
@@ -541,6 +545,29 @@ bool WindowsSystem::cut_file(Handle handle, std::uint64_t size, Error& error) {
   return true;
 }
 
+long WindowsSystem::read_at(Handle handle, std::uint64_t offset, char* data, std::size_t size, Error& error) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD wanted = size > 0x40000000 ? 0x40000000 : static_cast<DWORD>(size);
+  DWORD got = 0;
+  if (ReadFile(win(handle), data, wanted, &got, &at)) return static_cast<long>(got);
+  const DWORD code = GetLastError();
+  if (code == ERROR_HANDLE_EOF) return 0;
+  error.code = static_cast<int>(code);
+  return -1;
+}
+
+bool WindowsSystem::file_size(Handle handle, std::uint64_t& size, Error& error) {
+  LARGE_INTEGER found{};
+  if (!GetFileSizeEx(win(handle), &found)) {
+    error = last_error();
+    return false;
+  }
+  size = static_cast<std::uint64_t>(found.QuadPart);
+  return true;
+}
+
 bool WindowsSystem::sync_file(Handle handle, Error& error) {
   if (!FlushFileBuffers(win(handle))) {
     error = last_error();
@@ -707,7 +734,51 @@ bool WindowsSystem::remove_file(const std::string& name, Error& error) {
 
 void WindowsSystem::remove_name_now(const char* name) {
   Error ignored;
-  remove_file(name, ignored);
+  if (!remove_file(name, ignored)) remove_folder(name, ignored);
+}
+
+// Only its owner may reach the folder: a protected access list of one entry,
+// inherited by what is made inside it.
+bool WindowsSystem::create_private_folder(const std::string& name, Error& error) {
+  const std::wstring wide = spelled_wide(name, error);
+  if (wide.empty()) return false;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;OICI;FA;;;OW)", SDDL_REVISION_1, &descriptor,
+                                                            nullptr)) {
+    error = last_error();
+    return false;
+  }
+  SECURITY_ATTRIBUTES attributes{sizeof(SECURITY_ATTRIBUTES), descriptor, FALSE};
+  const bool made = CreateDirectoryW(wide.c_str(), &attributes);
+  if (!made) error = last_error();
+  LocalFree(descriptor);
+  return made;
+}
+
+bool WindowsSystem::remove_folder(const std::string& name, Error& error) {
+  const std::wstring wide = spelled_wide(name, error);
+  if (wide.empty()) return false;
+  if (!RemoveDirectoryW(wide.c_str())) {
+    error = last_error();
+    return false;
+  }
+  return true;
+}
+
+// The C runtime's descriptor 2 is pointed at NUL meanwhile and put back.
+void WindowsSystem::hold_library_messages(bool held) {
+  std::fflush(stderr);
+  if (held && held_messages_ < 0) {
+    const int nowhere = _open("NUL", _O_WRONLY);
+    if (nowhere < 0) return;
+    held_messages_ = _dup(2);
+    if (held_messages_ >= 0) _dup2(nowhere, 2);
+    _close(nowhere);
+  } else if (!held && held_messages_ >= 0) {
+    _dup2(held_messages_, 2);
+    _close(held_messages_);
+    held_messages_ = -1;
+  }
 }
 
 bool WindowsSystem::file_identity(const std::string& name, FileIdentity& out) {
@@ -785,6 +856,10 @@ bool WindowsSystem::console_wants_utf8() { return GetConsoleOutputCP() == CP_UTF
 
 bool WindowsSystem::write_console_text(Handle handle, std::string_view cp932, Error& error) {
   return write_all(handle, cp932.data(), cp932.size(), error);
+}
+
+std::string name_in_folder(const std::string& folder, std::string_view own) {
+  return folder + "\\" + std::string(own);
 }
 
 std::size_t own_name_start(const SystemName& name) {

@@ -2,6 +2,8 @@
 // 932 are looked up in UTF-8 first and by their bytes as typed after that.
 #pragma once
 
+#include <cstdio>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +29,8 @@ class PosixSystem final : public System {
   bool write_all(Handle handle, const char* data, std::size_t size, Error& error) override;
   bool sync_file(Handle handle, Error& error) override;
   bool cut_file(Handle handle, std::uint64_t size, Error& error) override;
+  long read_at(Handle handle, std::uint64_t offset, char* data, std::size_t size, Error& error) override;
+  bool file_size(Handle handle, std::uint64_t& size, Error& error) override;
   bool close_file(Handle handle, Error& error) override;
   void on_interruption(void (*cleanup)(System& system)) override;
   void keep_window_open() override;
@@ -34,6 +38,9 @@ class PosixSystem final : public System {
   bool rename_file(const std::string& from, const std::string& to, Error& error) override;
   bool remove_file(const std::string& name, Error& error) override;
   void remove_name_now(const char* name) override;
+  bool create_private_folder(const std::string& name, Error& error) override;
+  bool remove_folder(const std::string& name, Error& error) override;
+  void hold_library_messages(bool held) override;
   bool keep_as(const std::string& name, const std::string& copy, Error& error) override;
   bool take_over_permissions(const std::string& target, Handle replacement, Error& error) override;
   bool file_identity(const std::string& name, FileIdentity& out) override;
@@ -49,6 +56,8 @@ class PosixSystem final : public System {
   // lookup of an existing file and followed by the files created after it,
   // so the report lies beside its data file in the same spelling.
   bool found_as_typed_ = false;
+  // The C runtime's standard error while library messages are held.
+  std::FILE* held_messages_ = nullptr;
 };
 
 }  // namespace sd::sys

@@ -199,8 +199,13 @@ void watch_temporary_files(sys::System& system) {
   system.on_interruption(remove_temporary_files);
 }
 
+void watch_temporary_name(const std::string& name) { note_live(name); }
+
+void forget_temporary_name(const std::string& name) { forget_live(name); }
+
 void remove_temporary_files(sys::System& system) {
-  for (LiveName& live : live_names) {
+  for (std::size_t slot = kLiveNames; slot-- > 0;) {
+    LiveName& live = live_names[slot];
     if (!live.used.load()) continue;
     system.remove_name_now(live.name);
     live.used.store(false);

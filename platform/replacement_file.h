@@ -43,6 +43,13 @@ void abandon_replacement(sys::System& system, ReplacementFile& file);
 // Starts a run's list of temporary files afresh, and has `system` remove
 // every one still there when the run is interrupted.
 void watch_temporary_files(sys::System& system);
+// Has an interruption remove `name` too, a temporary file or folder made
+// otherwise (a private folder and the file written inside it); the names
+// noted last are removed first, so a folder's files go before the folder.
+void watch_temporary_name(const std::string& name);
+// The name is gone, or has taken its final place.
+void forget_temporary_name(const std::string& name);
+
 // Removes every temporary file still there; safe in a signal handler.
 void remove_temporary_files(sys::System& system);
 

@@ -53,6 +53,10 @@ class System {
   // that takes another's name holds its bytes even after a power cut.
   virtual bool sync_file(Handle handle, Error& error) = 0;
   virtual bool cut_file(Handle handle, std::uint64_t size, Error& error) = 0;
+  // Reads at most `size` bytes from `offset`, whatever the handle's position:
+  // the count, 0 at or past the end, -1 when refused.
+  virtual long read_at(Handle handle, std::uint64_t offset, char* data, std::size_t size, Error& error) = 0;
+  virtual bool file_size(Handle handle, std::uint64_t& size, Error& error) = 0;
   virtual bool close_file(Handle handle, Error& error) = 0;
 
   // Ends the process with `status` (end_process); never returns.
@@ -78,8 +82,19 @@ class System {
   // Gives the file `from` the name `to` in one step, replacing a file of that name.
   virtual bool rename_file(const std::string& from, const std::string& to, Error& error) = 0;
   virtual bool remove_file(const std::string& name, Error& error) = 0;
-  // The same without a report of the outcome; safe in a signal handler.
+  // The same without a report of the outcome, for a file or an empty
+  // folder; safe in a signal handler.
   virtual void remove_name_now(const char* name) = 0;
+  // Creates `name` as a new folder that only this user may enter, refused
+  // when anything of that name exists (is_name_taken), so that what is
+  // written inside it can be reached by no other user.
+  virtual bool create_private_folder(const std::string& name, Error& error) = 0;
+  // Removes the empty folder `name`.
+  virtual bool remove_folder(const std::string& name, Error& error) = 0;
+  // While held, what a library prints on the C runtime's standard error
+  // (its own messages, in its own words) is thrown away: the program says
+  // what failed in its own words. The program's own messages are not held.
+  virtual void hold_library_messages(bool held) = 0;
   // Gives the existing file `name` the second name `copy` as well (a hard
   // link), so that it can be put back after `name` was replaced.
   virtual bool keep_as(const std::string& name, const std::string& copy, Error& error) = 0;

@@ -27,6 +27,8 @@ class WindowsSystem final : public System {
   bool write_all(Handle handle, const char* data, std::size_t size, Error& error) override;
   bool sync_file(Handle handle, Error& error) override;
   bool cut_file(Handle handle, std::uint64_t size, Error& error) override;
+  long read_at(Handle handle, std::uint64_t offset, char* data, std::size_t size, Error& error) override;
+  bool file_size(Handle handle, std::uint64_t& size, Error& error) override;
   bool close_file(Handle handle, Error& error) override;
   void on_interruption(void (*cleanup)(System& system)) override;
   void keep_window_open() override;
@@ -34,6 +36,9 @@ class WindowsSystem final : public System {
   bool rename_file(const std::string& from, const std::string& to, Error& error) override;
   bool remove_file(const std::string& name, Error& error) override;
   void remove_name_now(const char* name) override;
+  bool create_private_folder(const std::string& name, Error& error) override;
+  bool remove_folder(const std::string& name, Error& error) override;
+  void hold_library_messages(bool held) override;
   bool keep_as(const std::string& name, const std::string& copy, Error& error) override;
   bool take_over_permissions(const std::string& target, Handle replacement, Error& error) override;
   bool file_identity(const std::string& name, FileIdentity& out) override;
@@ -44,6 +49,10 @@ class WindowsSystem final : public System {
 
  protected:
   void end_process(int status) override;
+
+ private:
+  // The C runtime's standard error, kept while library messages are held.
+  int held_messages_ = -1;
 };
 
 }  // namespace sd::sys

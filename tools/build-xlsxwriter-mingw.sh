@@ -5,7 +5,7 @@
 #
 #   tools/build-xlsxwriter-mingw.sh PREFIX
 #
-# leaves PREFIX/include and PREFIX/lib/libxlsxwriter.a (make windows passes
+# with expat beside it, leaves PREFIX/include, PREFIX/lib/libxlsxwriter.a and libexpat.a (make windows passes
 # build-win/xlsxwriter, where CMake looks by default). apt fetches the source
 # through a private source list and state folder under PREFIX, so nothing of
 # the system's own apt configuration changes; dpkg-source applies Debian's
@@ -16,7 +16,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$(realpath -m "$1")
 version=$(dpkg-query -W -f='${source:Version}' libxlsxwriter-dev)
-stamp="$prefix/built-$version"
+expat_version=$(dpkg-query -W -f='${source:Version}' libexpat1-dev)
+stamp="$prefix/built-$version-expat-$expat_version"
 [ -f "$stamp" ] && exit 0
 
 work="$prefix/source"
@@ -31,9 +32,11 @@ apt_options=(-o "Dir::Etc::SourceList=$work/sources.list" -o "Dir::Etc::SourcePa
              -o "APT::Sandbox::User=root")
 apt-get "${apt_options[@]}" -qq update
 (cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only "libxlsxwriter=$version")
+(cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only "expat=$expat_version")
 # apt has checked the files against Debian's signed index; dpkg-source checks
 # their sums (and says that it has no keyring for the signature of the .dsc).
 (cd "$work" && dpkg-source -x "libxlsxwriter_${version#*:}.dsc" tree >/dev/null)
+(cd "$work" && dpkg-source -x "expat_${expat_version#*:}.dsc" expat >/dev/null)
 
 # The C99 printf of MinGW-w64, not the system's: numbers are written with
 # the digits and exponents that glibc writes.
@@ -44,5 +47,13 @@ cmake -S "$work/tree" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cm
   -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include >/dev/null
 cmake --build "$work/build" -j "$(nproc)" >/dev/null
 cmake --install "$work/build" >/dev/null
+# expat, for reading a written workbook back: static, without its tools.
+cmake -S "$work/expat/expat" -B "$work/expat-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+  -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+cmake --build "$work/expat-build" -j "$(nproc)" >/dev/null
+cmake --install "$work/expat-build" >/dev/null
+# expat names its static library by its options (libexpatMD.a and the like).
+[ -f "$prefix/lib/libexpat.a" ] || cp "$(ls "$prefix"/lib/libexpat*.a | head -1)" "$prefix/lib/libexpat.a"
 touch "$stamp"
-echo "libxlsxwriter $version for Windows: $prefix/lib/libxlsxwriter.a"
+echo "libxlsxwriter $version and expat $expat_version for Windows: $prefix/lib"

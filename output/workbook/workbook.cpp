@@ -64,23 +64,67 @@ double display_width(std::string_view text) {
   return width;
 }
 
+// Above this many cells a workbook is streamed, when it has few enough sheets.
+constexpr std::size_t kMostCellsHeld = 1000000;
+constexpr std::size_t kMostSheetsStreamed = 500;
+// A zip file without ZIP64 records holds at most 65,535 entries, of 4 GiB
+// each at most: a class's sheet takes up to 5 (its sheet, chart, drawing and
+// their relations), and a streamed workbook may have larger parts.
+constexpr std::size_t kMostEntriesWithoutZip64 = 65535;
+constexpr std::size_t kEntriesForEachSheet = 5;
+constexpr std::size_t kEntriesOfEveryWorkbook = 16;
+
+std::size_t cells_of(const Table& table) {
+  std::size_t cells = table.headings.size();
+  for (const Row& row : table.rows) cells += row.size();
+  return cells;
+}
+
+bool needs_zip64(const WorkbookContent& content) {
+  const std::size_t sheets = content.classes.size() + 1;
+  return workbook_streamed(content) ||
+         sheets > (kMostEntriesWithoutZip64 - kEntriesOfEveryWorkbook) / kEntriesForEachSheet;
+}
+
+WorkbookFailure failure_of(lxw_error error) {
+  switch (error) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return WorkbookFailure::memory;
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE: return WorkbookFailure::files;
+    default: return WorkbookFailure::parts;
+  }
+}
+
 // The writing of one workbook: the library's objects, the texts they point
-// to (kept until the workbook is closed) and the first error met.
+// to (kept until the workbook is closed), the parts made and the first error met.
 class WorkbookWriter {
  public:
-  // The library keeps the parts in temporary files of the system's temporary
-  // folder, removed as they are closed (on POSIX systems, unlinked at once).
-  WorkbookWriter(const WorkbookContent& content, const std::string& path)
-      : content_(content), workbook_(workbook_new(path.c_str())) {}
+  // The library keeps the parts in temporary files of `folder` (on POSIX
+  // systems unlinked at once, on Windows removed as they are closed).
+  WorkbookWriter(const WorkbookContent& content, const std::string& path, const std::string& folder)
+      : content_(content), folder_(folder), streamed_(workbook_streamed(content)) {
+    lxw_workbook_options options{};
+    options.constant_memory = streamed_ ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = folder_.data();
+    options.use_zip64 = needs_zip64(content) ? LXW_TRUE : LXW_FALSE;
+    workbook_ = workbook_new_opt(path.c_str(), &options);
+  }
   WorkbookWriter(const WorkbookWriter&) = delete;
   WorkbookWriter& operator=(const WorkbookWriter&) = delete;
   ~WorkbookWriter() {
     if (workbook_ != nullptr) lxw_workbook_free(workbook_);
   }
 
-  bool write(std::string& message) {
+  bool write(std::vector<std::string>& parts, WorkbookFailure& failure) {
     if (workbook_ == nullptr) {
-      message = "the workbook could not be begun";
+      failure = WorkbookFailure::files;
       return false;
     }
     set_properties();
@@ -92,15 +136,16 @@ class WorkbookWriter {
     for (std::size_t i = 0; i < content_.classes.size() && error_ == LXW_NO_ERROR; ++i)
       write_class(content_.classes[i], names[i]);
     if (error_ != LXW_NO_ERROR) {
-      message = what_ + ": " + lxw_strerror(error_);
+      failure = failure_of(error_);
       return false;
     }
     lxw_workbook* workbook = std::exchange(workbook_, nullptr);
     const lxw_error closed = workbook_close(workbook);  // frees the workbook in every case
     if (closed != LXW_NO_ERROR) {
-      message = std::string("the workbook could not be written: ") + lxw_strerror(closed);
+      failure = failure_of(closed);
       return false;
     }
+    parts = made_parts();
     return true;
   }
 
@@ -111,11 +156,19 @@ class WorkbookWriter {
     return texts_.back().data();
   }
 
-  void check(lxw_error error, const char* what) {
-    if (error != LXW_NO_ERROR && error_ == LXW_NO_ERROR) {
-      error_ = error;
-      what_ = what;
-    }
+  void check(lxw_error error, const char*) {
+    if (error != LXW_NO_ERROR && error_ == LXW_NO_ERROR) error_ = error;
+  }
+
+  // The parts every workbook has, and those of its sheets, charts and tables.
+  std::vector<std::string> made_parts() const {
+    std::vector<std::string> parts = {"[Content_Types].xml", "_rels/.rels",        "docProps/app.xml",
+                                      "docProps/core.xml",   "docProps/custom.xml", "xl/workbook.xml",
+                                      "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/theme/theme1.xml"};
+    for (std::size_t i = 1; i <= sheets_; ++i) parts.push_back("xl/worksheets/sheet" + std::to_string(i) + ".xml");
+    for (std::size_t i = 1; i <= charts_; ++i) parts.push_back("xl/charts/chart" + std::to_string(i) + ".xml");
+    for (std::size_t i = 1; i <= tables_; ++i) parts.push_back("xl/tables/table" + std::to_string(i) + ".xml");
+    return parts;
   }
   void check_made(const void* made, const char* what) {
     if (made == nullptr) check(LXW_ERROR_MEMORY_MALLOC_FAILED, what);
@@ -193,6 +246,7 @@ class WorkbookWriter {
     lxw_worksheet* sheet = workbook_add_worksheet(workbook_, kept(name));
     check_made(sheet, "a sheet");
     if (sheet == nullptr) return nullptr;
+    ++sheets_;
     worksheet_set_landscape(sheet);
     worksheet_set_paper(sheet, kPaperA4);
     worksheet_fit_to_pages(sheet, 1, 0);
@@ -268,6 +322,7 @@ class WorkbookWriter {
     options.x_scale = 1.5;
     options.y_scale = std::max(1.0, static_cast<double>(last_row) / 12.0);
     check(worksheet_insert_chart_opt(sheet, at_row, 0, chart, &options), "the overview chart");
+    ++charts_;
   }
 
   void write_class(const WorkbookClass& data, const std::string& name) {
@@ -323,6 +378,7 @@ class WorkbookWriter {
     chart_axis_set_name(chart->y_axis, kept("人数"));
     chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
     check(worksheet_insert_chart(sheet, heading_row, at_column, chart), "a histogram");
+    ++charts_;
   }
 
   // The per-student table as a spreadsheet table with filters. A table
@@ -355,22 +411,34 @@ class WorkbookWriter {
       widen(sheet, static_cast<lxw_col_t>(c), headings[c]);
     }
     pointers.push_back(nullptr);
+    if (streamed_) {
+      for (std::size_t c = 0; c < columns; ++c) write_text(sheet, heading_row, static_cast<lxw_col_t>(c), headings[c], true);
+    }
     lxw_row_t row = heading_row + 1;
     for (const Row& cells : students.rows) {
       for (std::size_t c = 0; c < cells.size(); ++c) write_cell(sheet, row, static_cast<lxw_col_t>(c), cells[c], false);
       ++row;
     }
     const lxw_row_t last_row = std::max(row - 1, heading_row + 1);
+    if (streamed_) {
+      check(worksheet_autofilter(sheet, heading_row, 0, last_row, static_cast<lxw_col_t>(columns - 1)),
+            "the per-student filter");
+      return;
+    }
     lxw_table_options table{};
     table.columns = pointers.data();
     table.style_type = LXW_TABLE_STYLE_TYPE_LIGHT;
     table.style_type_number = 9;
     check(worksheet_add_table(sheet, heading_row, 0, last_row, static_cast<lxw_col_t>(columns - 1), &table),
           "the per-student table");
+    ++tables_;
   }
 
   const WorkbookContent& content_;
+  std::string folder_;
+  bool streamed_;
   lxw_workbook* workbook_ = nullptr;
+  std::size_t sheets_ = 0, charts_ = 0, tables_ = 0;
   lxw_doc_properties properties_{};
   std::deque<std::string> texts_;
   std::map<std::pair<std::string, bool>, lxw_format*> formats_;
@@ -378,16 +446,25 @@ class WorkbookWriter {
   std::deque<std::vector<lxw_table_column>> column_options_;
   std::deque<std::vector<lxw_table_column*>> column_pointers_;
   lxw_error error_ = LXW_NO_ERROR;
-  std::string what_;
 };
 
 }  // namespace
 
 std::string overview_sheet_name() { return "一覧"; }
 
-bool write_workbook(const WorkbookContent& content, const std::string& path, std::string& message) {
-  WorkbookWriter writer(content, path);
-  return writer.write(message);
+bool workbook_streamed(const WorkbookContent& content) {
+  std::size_t cells = content.overview.headings.size() + content.overview.classes.size() * content.overview.headings.size();
+  for (const WorkbookClass& sheet : content.classes) {
+    cells += sheet.summary.size() * 2 + cells_of(sheet.frequency) + cells_of(sheet.score_histogram);
+    if (sheet.students) cells += cells_of(*sheet.students);
+  }
+  return cells > kMostCellsHeld && content.classes.size() + 1 <= kMostSheetsStreamed;
+}
+
+bool write_workbook(const WorkbookContent& content, const std::string& path, const std::string& folder,
+                    std::vector<std::string>& parts, WorkbookFailure& failure) {
+  WorkbookWriter writer(content, path, folder);
+  return writer.write(parts, failure);
 }
 
 }  // namespace sd

@@ -56,12 +56,31 @@ struct WorkbookContent {
   std::vector<WorkbookClass> classes;
 };
 
+// Why the library could not write a workbook.
+enum class WorkbookFailure {
+  memory,  // memory was refused
+  files,   // a file in the working folder could not be made or written
+  parts,   // a part could not be made
+};
+
 // Writes the workbook to the file `path` (UTF-8 on Windows, as the system
-// spells it elsewhere), creating or truncating it. The same content gives
-// the same bytes. False with a message (English, from the library) when any
-// part could not be made or written; a failed write may leave `path`
-// half-written, so the caller writes to a temporary name.
-bool write_workbook(const WorkbookContent& content, const std::string& path, std::string& message);
+// spelled it elsewhere), creating or truncating it, and keeps the library's
+// own temporary files in `folder`, which should be one that no other user can
+// reach: the library opens `path` by name, more than once. The same content
+// gives the same bytes. `parts` receives the zip entries that the content
+// implies, for the workbook to be read back against. False (with why) when
+// any part could not be made or written; a failed write may leave `path`
+// half-written, and so may a write that the library took for a success: the
+// caller reads the file back before it takes any name of the user's.
+bool write_workbook(const WorkbookContent& content, const std::string& path, const std::string& folder,
+                    std::vector<std::string>& parts, WorkbookFailure& failure);
+
+// Large workbooks are written streamed, their rows going to the folder as
+// they are made: a sheet then holds its per-student table as a filtered
+// range of bold headings and rows rather than a spreadsheet table, which the
+// library cannot stream. Each sheet holds a file open, so a workbook of many
+// sheets is held in memory instead.
+bool workbook_streamed(const WorkbookContent& content);
 
 // The name of the overview sheet.
 std::string overview_sheet_name();
