@@ -16,8 +16,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 prefix=$(realpath -m "$1")
 version=$(dpkg-query -W -f='${source:Version}' libxlsxwriter-dev)
-expat_version=$(dpkg-query -W -f='${source:Version}' libexpat1-dev)
-stamp="$prefix/built-$version-expat-$expat_version"
+stamp="$prefix/built-$version-wide-names-expat"
 [ -f "$stamp" ] && exit 0
 
 work="$prefix/source"
@@ -32,11 +31,29 @@ apt_options=(-o "Dir::Etc::SourceList=$work/sources.list" -o "Dir::Etc::SourcePa
              -o "APT::Sandbox::User=root")
 apt-get "${apt_options[@]}" -qq update
 (cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only "libxlsxwriter=$version")
-(cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only "expat=$expat_version")
+# expat only reads a written workbook back, so the newest source of this
+# release serves, whichever version the system has installed.
+(cd "$work" && apt-get "${apt_options[@]}" -qq source --download-only expat)
 # apt has checked the files against Debian's signed index; dpkg-source checks
 # their sums (and says that it has no keyring for the signature of the .dsc).
 (cd "$work" && dpkg-source -x "libxlsxwriter_${version#*:}.dsc" tree >/dev/null)
-(cd "$work" && dpkg-source -x "expat_${expat_version#*:}.dsc" expat >/dev/null)
+(cd "$work" && dpkg-source -x expat_*.dsc expat >/dev/null)
+# The library opens its files (its parts and the zip file) through the wide
+# Windows calls, so that a UTF-8 name in any folder opens; its source leaves
+# those out for MinGW-w64, whose runtime has the same calls. Without them a
+# folder named outside the ANSI code page could not hold a workbook.
+for source in utility.c packager.c; do
+  sed -i '/^#ifdef __MINGW32__$/{N;N;s/^#ifdef __MINGW32__\n#undef _WIN32\n#endif$//}' "$work/tree/src/$source"
+  ! grep -q '#undef _WIN32' "$work/tree/src/$source"
+done
+python3 - "$work/tree/CMakeLists.txt" <<'PY'
+import sys
+path = sys.argv[1]
+text = open(path).read()
+old = "    if(MSVC)\n        list(APPEND LXW_SOURCES third_party/minizip/iowin32.c)"
+assert old in text, "iowin32.c is no longer added as expected"
+open(path, "w").write(text.replace(old, "    if(MSVC OR MINGW)\n        list(APPEND LXW_SOURCES third_party/minizip/iowin32.c)"))
+PY
 
 # The C99 printf of MinGW-w64, not the system's: numbers are written with
 # the digits and exponents that glibc writes.
@@ -47,13 +64,14 @@ cmake -S "$work/tree" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cm
   -DZLIB_INCLUDE_DIR=/usr/x86_64-w64-mingw32/include >/dev/null
 cmake --build "$work/build" -j "$(nproc)" >/dev/null
 cmake --install "$work/build" >/dev/null
-# expat, for reading a written workbook back: static, without its tools.
+# expat, for reading a written workbook back: static, without its tools and
+# without document type definitions, which a workbook has none of.
 cmake -S "$work/expat/expat" -B "$work/expat-build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
-  -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+  -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_DTD=OFF -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
 cmake --build "$work/expat-build" -j "$(nproc)" >/dev/null
 cmake --install "$work/expat-build" >/dev/null
 # expat names its static library by its options (libexpatMD.a and the like).
 [ -f "$prefix/lib/libexpat.a" ] || cp "$(ls "$prefix"/lib/libexpat*.a | head -1)" "$prefix/lib/libexpat.a"
 touch "$stamp"
-echo "libxlsxwriter $version and expat $expat_version for Windows: $prefix/lib"
+echo "libxlsxwriter $version and expat for Windows: $prefix/lib"
