@@ -768,6 +768,18 @@ bool WindowsSystem::take_over_permissions(const std::string& target, Handle, Err
   return true;
 }
 
+// A folder cannot be flushed on Windows: the file systems log the names
+// they give, and FlushFileBuffers takes files alone.
+bool WindowsSystem::sync_folder(const std::string&, Error&) { return true; }
+
+bool WindowsSystem::free_to_replace(const std::string& name, Error& error) {
+  const std::wstring wide = spelled_wide(name, error);
+  if (wide.empty()) return false;
+  if (!held_by_another_program(wide)) return true;
+  error.code = ERROR_SHARING_VIOLATION;
+  return false;
+}
+
 bool WindowsSystem::keep_as(const std::string& name, const std::string& copy, Error& error) {
   const std::wstring wide_name = spelled_wide(name, error);
   const std::wstring wide_copy = spelled_wide(copy, error);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <span>
 #include <string>
 
@@ -39,6 +40,25 @@ bool finish_replacements(sys::System& system, std::span<ReplacementFile> files, 
                          std::size_t& failed, std::string& kept_left);
 // Closes and removes the temporary file after a failed write.
 void abandon_replacement(sys::System& system, ReplacementFile& file);
+
+// Abandons a begun file when its writer is left by an exception (memory that
+// ran out on the way), so that no temporary name outlives the writer; a
+// writer that returns decides itself.
+class AbandonedOnUnwind {
+ public:
+  AbandonedOnUnwind(sys::System& system, ReplacementFile& file)
+      : system_(system), file_(file), exceptions_(std::uncaught_exceptions()) {}
+  AbandonedOnUnwind(const AbandonedOnUnwind&) = delete;
+  AbandonedOnUnwind& operator=(const AbandonedOnUnwind&) = delete;
+  ~AbandonedOnUnwind() {
+    if (std::uncaught_exceptions() > exceptions_) abandon_replacement(system_, file_);
+  }
+
+ private:
+  sys::System& system_;
+  ReplacementFile& file_;
+  int exceptions_;
+};
 
 // Starts a run's list of temporary files afresh, and has `system` remove
 // every one still there when the run is interrupted.
