@@ -2,7 +2,7 @@
 // writes the reports, the console lines and the comparison table that such a
 // run writes, each file the way the run must write it, and does nothing else.
 //
-//   command-line-floor RECORDED CONSOLE_BYTES SUMMARY_NAME REPORT_NAME...
+//   command-line-floor [--sync] RECORDED CONSOLE_BYTES SUMMARY_NAME REPORT_NAME...
 //
 // RECORDED is a folder holding the bytes of the k-th report (counted from 0)
 // in the file named k and those of the comparison table in the file
@@ -13,7 +13,9 @@
 // 8192 bytes, closes it, renames it over REPORT_NAME and writes the report's
 // console line (one write per line, or in 8192-byte blocks when standard
 // output is a regular file); then the comparison table SUMMARY_NAME the same
-// way. Exit status 0, or 1 when a file cannot be read or written.
+// way. With --sync, each file is synced before its rename and its folder
+// after it, as the program makes a replaced file last. Exit status 0, or 1
+// when a file cannot be read or written.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +51,19 @@ bool read_whole(const std::string& name, std::string& bytes) {
   return ok;
 }
 
+bool sync_files = false;
+
+// The folder the file `target` is in, synced.
+bool sync_folder(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 // The file `target` with `bytes`, written under a temporary name and renamed.
 bool replace_file(const std::string& target, const std::string& bytes) {
   const std::string temporary = target + ".tmp-" + std::to_string(::getpid()) + "-0";
@@ -57,9 +72,11 @@ bool replace_file(const std::string& target, const std::string& bytes) {
   bool ok = true;
   for (std::size_t at = 0; ok && at < bytes.size(); at += kBlockSize)
     ok = write_all(fd, bytes.data() + at, std::min(kBlockSize, bytes.size() - at));
+  if (sync_files) ok = ok && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temporary.c_str());
+  if (ok && sync_files) ok = sync_folder(target);
   return ok;
 }
 
@@ -69,8 +86,13 @@ using floor_output::is_regular;
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--sync") == 0) {
+    sync_files = true;
+    --argc;
+    ++argv;
+  }
   if (argc < 4) {
-    std::fputs("usage: command-line-floor RECORDED CONSOLE_BYTES SUMMARY_NAME REPORT_NAME...\n", stderr);
+    std::fputs("usage: command-line-floor [--sync] RECORDED CONSOLE_BYTES SUMMARY_NAME REPORT_NAME...\n", stderr);
     return 1;
   }
   const std::string recorded = std::string(argv[1]) + "/";

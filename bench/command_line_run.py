@@ -8,6 +8,9 @@ a process that writes the same reports, console lines and comparison table,
 each report and the table created under a temporary name and renamed, and
 does nothing else. Prints the median wall time, processor time and peak
 memory of each, and the program's wall time as a multiple of its floor.
+With --sync the floor also syncs each file before its rename and its
+folder after it, as the program does; --before times a second program (an
+earlier build) beside them.
 
 Needs the build directory of whole_run.py with bench/command-line-floor, and
 a score-dist that has the command-line mode:
@@ -35,7 +38,7 @@ def report_name(data_name):
     return data_name.split(".", 1)[0] + ".tbl.txt"
 
 
-def measure(runner, floor, root, files, scores, console, repetitions):
+def measure(runner, floor, root, files, scores, console, repetitions, sync=False, before=None):
     directory = os.path.join(root, f"{files}x{scores}-{console}")
     os.makedirs(directory)
     names = [f"class{k:04d}.csv" for k in range(files)]
@@ -52,7 +55,7 @@ def measure(runner, floor, root, files, scores, console, repetitions):
     for k, report in enumerate(reports):
         shutil.copyfile(os.path.join(directory, report), os.path.join(recorded, str(k)))
     shutil.copyfile(os.path.join(directory, SUMMARY), os.path.join(recorded, "summary"))
-    floor_command = [floor, recorded, console_bytes, SUMMARY] + reports
+    floor_command = [floor] + (["--sync"] if sync else []) + [recorded, console_bytes, SUMMARY] + reports
 
     # The floor must write what the program writes, or it is no floor.
     for name in reports + [SUMMARY]:
@@ -69,11 +72,15 @@ def measure(runner, floor, root, files, scores, console, repetitions):
     if not os.path.isabs(destination):
         destination = os.path.join(directory, destination)
     samples = {"program": [], "floor": []}
+    if before:
+        samples["before"] = []
     for _ in range(repetitions):
         # Interleaved, so that a busy moment of the machine falls on both; the
         # reports of the run before are there to be replaced, as in a real year.
         samples["program"].append(runner.run(directory, os.devnull, destination, program))
         samples["floor"].append(runner.run(directory, os.devnull, destination, floor_command))
+        if before:
+            samples["before"].append(runner.run(directory, os.devnull, destination, [before] + program[1:]))
     result = {}
     for who, runs in samples.items():
         result[who] = tuple(statistics.median(r[i] for r in runs) for i in range(3))
@@ -89,6 +96,8 @@ def main():
     parser.add_argument("--files", default="1000", help="numbers of data files, comma-separated")
     parser.add_argument("--scores", default="40", help="scores in each data file, comma-separated")
     parser.add_argument("--console", default="line,file", help="console destinations: line (/dev/null), file")
+    parser.add_argument("--sync", action="store_true", help="the floor syncs each file and its folder")
+    parser.add_argument("--before", help="an earlier score-dist, timed beside the program")
     args = parser.parse_args()
 
     build = os.path.abspath(args.build)
@@ -110,10 +119,11 @@ def main():
         # Both run from copies written alike, as whole_run.py runs them.
         runner = runner.installed_in(os.path.join(root, "bin"))
         floor = installed_copy(floor, os.path.join(root, "bin"))
+        before = args.before and installed_copy(os.path.abspath(args.before), os.path.join(root, "before"))
         for files in (int(f) for f in args.files.split(",")):
             for scores in (int(s) for s in args.scores.split(",")):
                 for console in consoles:
-                    r = measure(runner, floor, root, files, scores, console, args.repetitions)
+                    r = measure(runner, floor, root, files, scores, console, args.repetitions, args.sync, before)
                     (pw, pc, pm), (fw, fc, fm) = r["program"], r["floor"]
                     print(
                         f"| {files} | {scores} | {console} | {r['bytes']} "
@@ -121,6 +131,10 @@ def main():
                         f"| {pc * 1e3:.1f} | {fc * 1e3:.1f} | {pc / fc:.2f} | {pm} | {fm} |",
                         flush=True,
                     )
+                    if before:
+                        bw, bc, bm = r["before"]
+                        print(f"|   | earlier program | {console} | | {bw * 1e3:.2f} | | {bw / fw:.2f} "
+                              f"| {bc * 1e3:.1f} | | {bc / fc:.2f} | {bm} | |", flush=True)
 
 
 if __name__ == "__main__":
