@@ -775,9 +775,15 @@ bool WindowsSystem::sync_folder(const std::string&, Error&) { return true; }
 bool WindowsSystem::free_to_replace(const std::string& name, Error& error) {
   const std::wstring wide = spelled_wide(name, error);
   if (wide.empty()) return false;
-  if (!held_by_another_program(wide)) return true;
-  error.code = ERROR_SHARING_VIOLATION;
-  return false;
+  // A file held for a moment (a virus scanner, an indexer) is waited for, as a rename waits.
+  for (int attempt = 1; held_by_another_program(wide); ++attempt) {
+    if (attempt == kRenameTries) {
+      error.code = ERROR_SHARING_VIOLATION;
+      return false;
+    }
+    Sleep(kRenamePause);
+  }
+  return true;
 }
 
 bool WindowsSystem::keep_as(const std::string& name, const std::string& copy, Error& error) {
