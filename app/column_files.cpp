@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,15 +24,32 @@ constexpr std::size_t kMostSheetRows = 1000000;
 
 using Sink = std::function<bool(std::string_view)>;
 
+// The most files a column has: the report, the per-student file and the frequency table.
+constexpr std::size_t kMostColumnFiles = 3;
+
 // The files of one column, each complete under its temporary name, for
-// putting them all in place; a failure abandons them all.
+// putting them all in place; a failure abandons them all, and so does an
+// exception (memory that ran out) that leaves them unfinished.
 struct Replacements {
   sys::System& system;
   std::vector<ReplacementFile> files;
   std::vector<std::string_view> kinds;
+  std::string_view writing;  // the kind of the file being written, for a failure that names it
+
+  explicit Replacements(sys::System& s) : system(s) {
+    // Room made before any file is begun: keeping one never asks for memory.
+    files.reserve(kMostColumnFiles);
+    kinds.reserve(kMostColumnFiles);
+  }
+  Replacements(const Replacements&) = delete;
+  Replacements& operator=(const Replacements&) = delete;
+  ~Replacements() {
+    for (ReplacementFile& file : files) abandon_replacement(system, file);
+  }
 
   // Begins `file` under a temporary name beside `name`'s target.
   std::optional<WriteFailure> begin(const PlannedName& name, std::string_view kind, ReplacementFile& file) {
+    writing = kind;
     sys::Error error;
     if (begin_replacement(system, name.facts.target, file, error)) return std::nullopt;
     return abandon(creation_failure(kind, error));
@@ -45,11 +63,15 @@ struct Replacements {
   void keep(ReplacementFile& file, std::string_view kind) {
     files.push_back(std::move(file));
     kinds.push_back(kind);
+    file = ReplacementFile{};  // the column's list alone holds it now
   }
+  // Every file took its name or was given up: nothing is left to abandon.
+  void settled() { files.clear(); }
 
  private:
   std::optional<WriteFailure> abandon(WriteFailure failure) {
     for (ReplacementFile& file : files) abandon_replacement(system, file);
+    files.clear();
     return failure;
   }
 };
@@ -59,6 +81,7 @@ std::optional<WriteFailure> write_piecewise(Replacements& done, const PlannedNam
                                             const std::function<bool(const Sink&)>& writer) {
   ReplacementFile file;
   if (auto failed = done.begin(name, kind, file)) return failed;
+  const AbandonedOnUnwind unfinished(done.system, file);
   sys::Error error;
   const Sink sink = [&](std::string_view piece) { return done.system.write_all(file.handle, piece.data(), piece.size(), error); };
   if (!writer(sink)) return done.give_up(file, writing_failure(kind, error));
@@ -73,6 +96,7 @@ std::optional<WriteFailure> write_report_file(Replacements& done, const RunConte
   const std::string_view kind = "得点分布ファイル"_sj;
   ReplacementFile report;
   if (auto failed = done.begin(outputs.report, kind, report)) return failed;
+  const AbandonedOnUnwind unfinished(done.system, report);
   FileSink sink(run.system, report.handle);
   write_report(sink, ReportContent{outputs.report_heading_name, loaded.count, loaded.rejected, loaded.scores(),
                                    figures.summary, figures.table});
@@ -120,13 +144,10 @@ std::optional<WriteFailure> write_students_file(Replacements& done, const RunCon
   return failed;
 }
 
-}  // namespace
-
-ColumnWritten write_column_files(const RunContext& run, std::size_t file, std::size_t subject,
-                                 const ColumnFigures& figures, ColumnCopies* copies) {
+ColumnWritten write_files(Replacements& done, const RunContext& run, std::size_t file, std::size_t subject,
+                          const ColumnFigures& figures, ColumnCopies* copies) {
   const PlannedOutputs& outputs = run.plan.data[file].subjects[subject];
   const LoadedScores& loaded = run.lists[file].subjects[subject];
-  Replacements done{run.system, {}, {}};
   if (auto failed = write_report_file(done, run, file, subject, figures)) return {failed, {}};
   if (outputs.students) {
     if (auto failed = write_students_file(done, run, file, subject, copies)) return {failed, {}};
@@ -145,14 +166,30 @@ ColumnWritten write_column_files(const RunContext& run, std::size_t file, std::s
   sys::Error error;
   std::size_t failed = 0;
   std::string kept_left;
-  if (!finish_replacements(run.system, done.files, error, failed, kept_left))
-    return {writing_failure(done.kinds[std::min(failed, done.kinds.size() - 1)], error), {}};
+  const bool finished = finish_replacements(run.system, done.files, error, failed, kept_left);
+  done.settled();
+  if (!finished) return {writing_failure(done.kinds[std::min(failed, done.kinds.size() - 1)], error), {}};
   if (copies != nullptr) {
     copies->frequency = std::move(frequency);
     copies->histogram = std::move(histogram);
   }
   if (!kept_left.empty()) return {{}, left_behind_failure(kept_left, error)};
   return {};
+}
+
+}  // namespace
+
+ColumnWritten write_column_files(const RunContext& run, std::size_t file, std::size_t subject,
+                                 const ColumnFigures& figures, ColumnCopies* copies) {
+  Replacements done(run.system);
+  try {
+    return write_files(done, run, file, subject, figures, copies);
+  } catch (const std::bad_alloc&) {
+    // The column's files are given up (its unfinished files went as the
+    // exception left them) and the memory they took is free again: the
+    // run goes on with the next column.
+    return {writing_failure(done.writing, out_of_memory_reason()), {}};
+  }
 }
 
 }  // namespace sd

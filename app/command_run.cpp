@@ -1,5 +1,6 @@
 #include "app/command_run.h"
 
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -178,17 +179,9 @@ int usage_failure(sys::System& system, const UsageError& error) {
 
 }  // namespace
 
-int run_command_line(sys::System& system, std::span<const sys::SystemName> arguments) {
-  std::vector<std::string_view> spelled;
-  for (const sys::SystemName& argument : arguments) spelled.push_back(argument.spelled);
-  CommandLine line;
-  UsageError error;
-  if (!parse_command_line(spelled, line, error)) return usage_failure(system, error);
-  if (line.request != CommandLine::Request::run) {
-    const std::string_view text = line.request == CommandLine::Request::help ? usage_text() : version_line();
-    sys::Error refused;
-    return system.write_console_text(system.standard_output(), text, refused) ? kWritten : kSomeFileFailed;
-  }
+namespace {
+
+int run_checked_line(sys::System& system, const CommandLine& line) {
   std::vector<sys::SystemName> data_files;
   for (const std::string& file : line.data_files) data_files.push_back(sys::SystemName{file});
   OutputPlan plan = make_plan(system, line, data_files);
@@ -203,6 +196,32 @@ int run_command_line(sys::System& system, std::span<const sys::SystemName> argum
   // Ctrl-C and the like leave no temporary file behind.
   watch_temporary_files(system);
   return carry_out(make_run_context(system, line, std::move(plan), std::move(lists)));
+}
+
+}  // namespace
+
+int run_command_line(sys::System& system, std::span<const sys::SystemName> arguments) {
+  std::vector<std::string_view> spelled;
+  for (const sys::SystemName& argument : arguments) spelled.push_back(argument.spelled);
+  CommandLine line;
+  UsageError error;
+  if (!parse_command_line(spelled, line, error)) return usage_failure(system, error);
+  if (line.request != CommandLine::Request::run) {
+    const std::string_view text = line.request == CommandLine::Request::help ? usage_text() : version_line();
+    sys::Error refused;
+    return system.write_console_text(system.standard_output(), text, refused) ? kWritten : kSomeFileFailed;
+  }
+  // Memory that runs out where no single file can be given up (the plan, or
+  // the examination of every class before anything is written) ends the run;
+  // a file being written is given up where it is written, and any temporary
+  // name is gone before the run ends.
+  try {
+    return run_checked_line(system, line);
+  } catch (const std::bad_alloc&) {
+    remove_temporary_files(system);
+    say(system, system.standard_error(), std::string(kProgramName) + ": " + std::string(out_of_memory_reason()));
+    return kSomeFileFailed;
+  }
 }
 
 }  // namespace sd

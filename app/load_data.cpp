@@ -1,10 +1,12 @@
 #include "app/load_data.h"
 
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 
 #include "app/plan_files.h"
+#include "app/write_failure.h"
 #include "encoding/cp932.h"
 #include "platform/handle_source.h"
 #include "platform/replay_source.h"
@@ -33,7 +35,12 @@ bool read_data(sys::System& system, const PlannedName& name, const std::function
     return false;
   }
   HandleSource source(system, handle);
-  reader(source);
+  try {
+    reader(source);
+  } catch (...) {
+    system.close_file(handle, error);
+    throw;
+  }
   system.close_file(handle, error);
   if (source.refused()) {
     failure = std::string("読めません: "_sj) + sys::describe(source.error());
@@ -95,7 +102,16 @@ std::vector<ClassList> load_data_files(sys::System& system, OutputPlan& plan, co
   for (std::size_t i = 0; i < plan.data.size(); ++i) {
     PlannedData& data = plan.data[i];
     if (data.fate != PlannedData::Fate::write) continue;
-    if (!load_data_file(system, data.data, request, lists[i], data.refusal)) {
+    // A data file too large for the memory there is is refused alone; the
+    // memory its rows took is free again for the next one.
+    bool loaded = false;
+    try {
+      loaded = load_data_file(system, data.data, request, lists[i], data.refusal);
+    } catch (const std::bad_alloc&) {
+      lists[i] = ClassList{};
+      data.refusal = std::string(out_of_memory_reason());
+    }
+    if (!loaded) {
       data.fate = PlannedData::Fate::refused;
       continue;
     }

@@ -1,5 +1,6 @@
 #include "app/option_files.h"
 
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +35,7 @@ std::optional<WriteFailure> write_whole_file(sys::System& system, const PlannedO
   ReplacementFile file;
   sys::Error error;
   if (!begin_replacement(system, option.file.facts.target, file, error)) return begin_failure(option, error);
+  const AbandonedOnUnwind unfinished(system, file);
   if (system.write_all(file.handle, bytes.data(), bytes.size(), error) && finish_replacement(system, file, error))
     return std::nullopt;
   abandon_replacement(system, file);
@@ -170,9 +172,15 @@ bool write_option_files(const RunContext& run, RunRecord& record) {
   const ComparisonTable table = summary_table(run, record);
   for (const PlannedOption& option : run.plan.options) {
     std::optional<WriteFailure> failed;
-    if (option.option == "--summary") failed = write_whole_file(run.system, option, comparison_table_bytes(table));
-    if (option.option == "--html") failed = write_whole_file(run.system, option, chart_page_bytes(run, record, table));
-    if (option.option == "--xlsx") failed = write_workbook_file(run, record, option, table);
+    // Memory that runs out gives up this file alone (its temporary file went
+    // as the exception left its writer): the next one may need less.
+    try {
+      if (option.option == "--summary") failed = write_whole_file(run.system, option, comparison_table_bytes(table));
+      if (option.option == "--html") failed = write_whole_file(run.system, option, chart_page_bytes(run, record, table));
+      if (option.option == "--xlsx") failed = write_workbook_file(run, record, option, table);
+    } catch (const std::bad_alloc&) {
+      failed = writing_failure(option.what, out_of_memory_reason());
+    }
     if (failed) {
       report_write_failure(run.system, option.file.shown, *failed);
       all_written = false;

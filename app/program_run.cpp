@@ -1,5 +1,7 @@
 #include "app/program_run.h"
 
+#include <new>
+
 #include "app/command_run.h"
 #include "app/score_dist.h"
 #include "layout/units.h"
@@ -10,7 +12,13 @@ namespace sd {
 void run_program(sys::System& system, std::span<const sys::SystemName> arguments) {
   start_units(system, kProgramSourceName);
   if (arguments.empty()) {
-    make_distribution();
+    // Memory that runs out ends the dialogue with its failure report, as a
+    // refused write does; the report written so far stays where it is.
+    try {
+      make_distribution();
+    } catch (const std::bad_alloc&) {
+      fail_for_lack_of_memory();
+    }
     end_run(0);
   }
   const int status = run_command_line(system, arguments);

@@ -20,6 +20,8 @@ WriteFailure writing_failure(std::string_view kind, std::string_view reason) {
   return {std::string(kind), std::string("を書き出せません: "_sj) + std::string(reason)};
 }
 
+std::string_view out_of_memory_reason() { return "メモリが足りません"_sj; }
+
 WriteFailure left_behind_failure(const std::string& kept, sys::Error error) {
   return {std::string("古いファイルの控え "_sj) + shown(sys::SystemName{kept}),
           std::string(" を消せません: "_sj) + sys::describe(error)};

@@ -27,6 +27,9 @@ WriteFailure writing_failure(std::string_view kind, sys::Error error);
 // The same, for a reason of the writer's own.
 WriteFailure writing_failure(std::string_view kind, std::string_view reason);
 
+// The reason when memory ran out ("メモリが足りません", code page 932).
+std::string_view out_of_memory_reason();
+
 // Every file was written, but the copy `kept` (in the system's spelling)
 // that an older file was kept under until then could not be removed.
 WriteFailure left_behind_failure(const std::string& kept, sys::Error error);

@@ -16,8 +16,8 @@
 // console line (one write per line, or in 8192-byte blocks when standard
 // output is a regular file); then the comparison table SUMMARY_NAME the same
 // way. With --sync each file is also put on the disk (fsync) before its
-// rename, as the run does so that a power cut never leaves a report's name on
-// a file whose bytes were lost. Exit status 0, or 1 when a file cannot be
+// rename and its folder after it, as the run does so that a power cut never
+// leaves a report's name on a file whose bytes were lost, nor an older name. Exit status 0, or 1 when a file cannot be
 // read or written.
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -54,8 +54,20 @@ bool read_whole(const std::string& name, std::string& bytes) {
   return ok;
 }
 
+// The folder the file `target` is in, synced.
+bool sync_folder(const std::string& target) {
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 // The file `target` with `bytes`, written under a temporary name and renamed;
-// with `sync`, on the disk before it takes the target's name.
+// with `sync`, on the disk before it takes the target's name, and its folder
+// after.
 bool replace_file(const std::string& target, const std::string& bytes, bool sync) {
   const std::string temporary = target + ".tmp-" + std::to_string(::getpid()) + "-0";
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -67,7 +79,7 @@ bool replace_file(const std::string& target, const std::string& bytes, bool sync
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!ok) ::unlink(temporary.c_str());
-  return ok;
+  return ok && (!sync || sync_folder(target));
 }
 
 

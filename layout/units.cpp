@@ -42,6 +42,14 @@ struct Entry {
 std::array<Entry, 8> units;
 // The program's source name, which failure reports give with the statement number.
 std::string source_name;
+// The statement and unit a run last handed bytes over at or read a line
+// for: where a failure that comes between statements (memory that ran out)
+// is reported.
+struct Position {
+  int statement = 0;
+  int unit = console_out;
+};
+Position latest;
 // What the units ask for their bytes, handed over by start_units.
 sys::System* run_system = nullptr;
 
@@ -195,6 +203,7 @@ HandleSource& console_source() { return *units[console_in].input; }
 void start_units(sys::System& system, std::string_view program_source_name) {
   run_system = &system;
   for (Entry& e : units) e = Entry{};
+  latest = Position{};
   source_name = program_source_name;
   connect_standard(console_in, "stdin", system.standard_input(), sys::Access::read);
   connect_standard(console_out, "stdout", system.standard_output(), sys::Access::write);
@@ -264,6 +273,7 @@ void append_to_block(Entry& e, std::string_view bytes) {
 }  // namespace
 
 void put_bytes(int unit, std::string_view bytes, int statement_number) {
+  latest = Position{statement_number, unit};
   Entry* found = find(unit);
   if (found == nullptr || !found->connected) return;  // the program writes only to open units
   Entry& e = *found;
@@ -280,6 +290,7 @@ void put_bytes(int unit, std::string_view bytes, int statement_number) {
 ByteSource& unit_input(int unit) { return *units[static_cast<std::size_t>(unit)].input; }
 
 void read_line(char* text, std::size_t n, int statement_number) {
+  latest = Position{statement_number, console_in};
   ByteSource& source = console_source();
   std::size_t length = 0;
   bool any = false;
@@ -320,12 +331,15 @@ void fail_on_refused_read(int unit, int statement_number) {
 }
 
 void read_line(int statement_number) {
+  latest = Position{statement_number, console_in};
   ByteSource& source = console_source();
   for (int c = source.take(); c != '\n'; c = source.take())
     if (c == ByteSource::kEnd) end_of_console(statement_number);
 }
 
 void stop_run() { end_run(0); }
+
+void fail_for_lack_of_memory() { fail_run(latest.statement, latest.unit, "Out of memory"); }
 
 void fail_run(int statement_number, int unit, std::string_view message) {
   write_report(statement_number, unit, message);

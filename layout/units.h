@@ -46,6 +46,9 @@ void read_line(int statement_number);
 
 [[noreturn]] void stop_run();
 [[noreturn]] void fail_run(int statement_number, int unit, std::string_view message);
+// Ends the run with the failure report for memory that ran out, at the
+// statement last reached.
+[[noreturn]] void fail_for_lack_of_memory();
 [[noreturn]] void end_run(int status);
 
 }  // namespace sd

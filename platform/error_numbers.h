@@ -22,6 +22,8 @@ inline constexpr int kErrorNotDirectory = ERROR_PATH_NOT_FOUND;
 inline constexpr int kErrorBadHandle = ERROR_INVALID_HANDLE;
 inline constexpr int kErrorTooLarge = ERROR_FILE_TOO_LARGE;
 inline constexpr int kErrorInvalid = ERROR_INVALID_PARAMETER;
+inline constexpr int kErrorNoMemory = ERROR_NOT_ENOUGH_MEMORY;
+inline constexpr int kErrorInUse = ERROR_SHARING_VIOLATION;
 #else
 inline constexpr int kErrorNotFound = ENOENT;
 inline constexpr int kErrorNameTaken = EEXIST;
@@ -32,6 +34,8 @@ inline constexpr int kErrorNotDirectory = ENOTDIR;
 inline constexpr int kErrorBadHandle = EBADF;
 inline constexpr int kErrorTooLarge = EFBIG;
 inline constexpr int kErrorInvalid = EINVAL;
+inline constexpr int kErrorNoMemory = ENOMEM;
+inline constexpr int kErrorInUse = EBUSY;
 #endif
 
 }  // namespace sd::sys

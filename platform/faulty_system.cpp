@@ -13,6 +13,7 @@ std::string_view call_kind_name(CallKind kind) {
     case CallKind::rename: return "rename";
     case CallKind::link: return "link";
     case CallKind::remove: return "remove";
+    case CallKind::folder_sync: return "folder-sync";
   }
   return "?";
 }
@@ -140,6 +141,15 @@ bool FaultySystem::remove_folder(const std::string& name, Error& error) {
 }
 
 void FaultySystem::hold_library_messages(bool held) { inner_.hold_library_messages(held); }
+
+bool FaultySystem::sync_folder(const std::string& name, Error& error) {
+  return !refused(CallKind::folder_sync, error) && inner_.sync_folder(name, error);
+}
+
+bool FaultySystem::free_to_replace(const std::string& name, Error& error) {
+  count_call();
+  return inner_.free_to_replace(name, error);
+}
 
 bool FaultySystem::keep_as(const std::string& name, const std::string& copy, Error& error) {
   return !refused(CallKind::link, error) && inner_.keep_as(name, copy, error);

@@ -18,10 +18,11 @@ namespace sd::sys {
 // create_new_file and create_private_folder; read counts read_bytes and
 // read_at; write counts write_all and write_console_text; remove counts
 // remove_file and remove_folder.
-enum class CallKind { open, read, write, sync, cut, close, rename, link, remove };
+enum class CallKind { open, read, write, sync, cut, close, rename, link, remove, folder_sync };
 inline constexpr CallKind kCallKinds[] = {CallKind::open,  CallKind::read,   CallKind::write,
                                           CallKind::sync,  CallKind::cut,    CallKind::close,
-                                          CallKind::rename, CallKind::link, CallKind::remove};
+                                          CallKind::rename, CallKind::link, CallKind::remove,
+                                          CallKind::folder_sync};
 std::string_view call_kind_name(CallKind kind);
 
 // Thrown where the process would end by the interruption, after the
@@ -72,6 +73,8 @@ class FaultySystem final : public System {
   void hold_library_messages(bool held) override;
   bool keep_as(const std::string& name, const std::string& copy, Error& error) override;
   bool take_over_permissions(const std::string& target, Handle replacement, Error& error) override;
+  bool sync_folder(const std::string& name, Error& error) override;
+  bool free_to_replace(const std::string& name, Error& error) override;
   bool file_identity(const std::string& name, FileIdentity& out) override;
   NameFacts name_facts(const std::string& name) override;
   unsigned long process_number() override;

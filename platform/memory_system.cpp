@@ -242,6 +242,10 @@ bool MemorySystem::rename_file(const std::string& from, const std::string& to, E
   }
   if (from == to) return true;
   auto target = world.files.find(to);
+  if (source->second->held || (target != world.files.end() && target->second->held)) {
+    error.code = kErrorInUse;
+    return false;
+  }
   if (target != world.files.end() && target->second->directory != source->second->directory) {
     error.code = target->second->directory ? kErrorIsDirectory : kErrorNotDirectory;
     return false;
@@ -258,11 +262,18 @@ bool MemorySystem::remove_file(const std::string& name, Error& error) {
     error.code = found == world.files.end() ? kErrorNotFound : kErrorIsDirectory;
     return false;
   }
+  if (found->second->held) {
+    error.code = kErrorInUse;
+    return false;
+  }
   world.files.erase(found);
   return true;
 }
 
-void MemorySystem::remove_name_now(const char* name) { world.files.erase(name); }
+void MemorySystem::remove_name_now(const char* name) {
+  const auto found = world.files.find(name);
+  if (found != world.files.end() && !found->second->held) world.files.erase(found);
+}
 
 bool MemorySystem::create_private_folder(const std::string& name, Error& error) {
   if (world.files.count(name) != 0) {
@@ -312,6 +323,18 @@ bool MemorySystem::take_over_permissions(const std::string& target, Handle, Erro
     return false;
   }
   return true;
+}
+
+bool MemorySystem::sync_folder(const std::string&, Error&) {
+  ++world.folder_syncs;
+  return true;
+}
+
+bool MemorySystem::free_to_replace(const std::string& name, Error& error) {
+  const auto found = world.files.find(name);
+  if (found == world.files.end() || !found->second->held) return true;
+  error.code = kErrorInUse;
+  return false;
 }
 
 bool MemorySystem::keep_as(const std::string& name, const std::string& copy, Error& error) {

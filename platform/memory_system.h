@@ -27,6 +27,9 @@ struct MemoryFile {
   bool writable = true;
   std::size_t size_limit = kNoLimit;        // writes past it are refused as too large
   std::size_t reads_fail_after = kNoLimit;  // a read starting at or past it is refused as an input/output error
+  // Held open by another program, as a spreadsheet holds a file on Windows:
+  // no name of it may be renamed over or removed, though it may gain one.
+  bool held = false;
   // What a run asked of it: the opens that may read it, and the bytes read.
   std::size_t opens_for_reading = 0;
   std::size_t bytes_read = 0;
@@ -49,6 +52,7 @@ struct MemoryWorld {
   std::string error;  // standard error
 
   int rename_refusal = 0;     // the error of every rename when not 0
+  std::size_t folder_syncs = 0;  // the folders a run put on the disk
   bool console_utf8 = false;  // what console_wants_utf8 answers
 };
 
@@ -92,6 +96,8 @@ class MemorySystem final : public System {
   void hold_library_messages(bool held) override;
   bool keep_as(const std::string& name, const std::string& copy, Error& error) override;
   bool take_over_permissions(const std::string& target, Handle replacement, Error& error) override;
+  bool sync_folder(const std::string& name, Error& error) override;
+  bool free_to_replace(const std::string& name, Error& error) override;
   bool file_identity(const std::string& name, FileIdentity& out) override;
   NameFacts name_facts(const std::string& name) override;
   unsigned long process_number() override;

@@ -415,6 +415,40 @@ bool PosixSystem::take_over_permissions(const std::string& target, Handle replac
   return true;
 }
 
+bool PosixSystem::sync_folder(const std::string& name, Error& error) {
+  const std::size_t start = own_name_start(SystemName{name});
+  const std::string folder = start == 0 ? std::string(".") : name.substr(0, start);
+  if (folder.find('\0') != std::string::npos) {
+    error.code = ENOENT;
+    return false;
+  }
+  int folder_fd;
+  do {
+    folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (folder_fd < 0 && errno == EINTR);
+  // A folder that may be written but not read cannot be opened to be synced:
+  // its files are in place, and the system keeps them as it keeps any name.
+  if (folder_fd < 0) {
+    if (errno == EACCES) return true;
+    error.code = errno;
+    return false;
+  }
+  int result;
+  do {
+    result = ::fsync(folder_fd);
+  } while (result < 0 && errno == EINTR);
+  const int sync_errno = errno;
+  ::close(folder_fd);
+  // A file system that cannot sync a folder says so with one of these.
+  if (result < 0 && sync_errno != EINVAL && sync_errno != EBADF && sync_errno != ENOTSUP && sync_errno != EOPNOTSUPP) {
+    error.code = sync_errno;
+    return false;
+  }
+  return true;
+}
+
+bool PosixSystem::free_to_replace(const std::string&, Error&) { return true; }
+
 bool PosixSystem::keep_as(const std::string& name, const std::string& copy, Error& error) {
   if (name.find('\0') != std::string::npos || copy.find('\0') != std::string::npos) {
     error.code = ENOENT;

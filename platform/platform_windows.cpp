@@ -839,6 +839,24 @@ bool WindowsSystem::take_over_permissions(const std::string& target, Handle, Err
   return true;
 }
 
+// A folder cannot be flushed on Windows: the file systems log the names
+// they give, and FlushFileBuffers takes files alone.
+bool WindowsSystem::sync_folder(const std::string&, Error&) { return true; }
+
+bool WindowsSystem::free_to_replace(const std::string& name, Error& error) {
+  const std::wstring wide = spelled_wide(name, error);
+  if (wide.empty()) return false;
+  // A file held for a moment (a virus scanner, an indexer) is waited for, as a rename waits.
+  for (int attempt = 1; held_by_another_program(wide); ++attempt) {
+    if (attempt == kRenameTries) {
+      error.code = ERROR_SHARING_VIOLATION;
+      return false;
+    }
+    Sleep(kRenamePause);
+  }
+  return true;
+}
+
 bool WindowsSystem::keep_as(const std::string& name, const std::string& copy, Error& error) {
   const std::wstring wide_name = spelled_wide(name, error);
   const std::wstring wide_copy = spelled_wide(copy, error);

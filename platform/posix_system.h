@@ -43,6 +43,8 @@ class PosixSystem final : public System {
   void hold_library_messages(bool held) override;
   bool keep_as(const std::string& name, const std::string& copy, Error& error) override;
   bool take_over_permissions(const std::string& target, Handle replacement, Error& error) override;
+  bool sync_folder(const std::string& name, Error& error) override;
+  bool free_to_replace(const std::string& name, Error& error) override;
   bool file_identity(const std::string& name, FileIdentity& out) override;
   NameFacts name_facts(const std::string& name) override;
   unsigned long process_number() override;

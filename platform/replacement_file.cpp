@@ -3,7 +3,10 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <vector>
+
+#include "platform/error_numbers.h"
 
 namespace sd {
 
@@ -129,11 +132,52 @@ bool finish_replacement(sys::System& system, ReplacementFile& file, sys::Error& 
   const bool complete = close_complete(system, file, error);
   if (complete && system.rename_file(file.temporary, file.target, error)) {
     forget_live(file.temporary);
-    return true;
+    // Once renamed there is no older file left to put back: a folder that
+    // cannot be synced is said, with the new file under its name.
+    return system.sync_folder(file.target, error);
   }
   remove_now(system, file.temporary);
   return false;
 }
+
+namespace {
+
+// An older file, kept under a second name until every new file is in place
+// and on the disk, so that it can be put back.
+struct Older {
+  bool existed = false;
+  std::string kept;
+};
+
+// Whether `name`'s folder was synced already for a file before it.
+bool folder_synced_before(std::span<const ReplacementFile> files, std::size_t i) {
+  const auto folder = [&](std::size_t k) {
+    return files[k].target.substr(0, sys::own_name_start(sys::SystemName{files[k].target}));
+  };
+  for (std::size_t k = 0; k < i; ++k)
+    if (folder(k) == folder(i)) return true;
+  return false;
+}
+
+// Undoes the renames of the files before `renamed`, removes the temporary
+// names of the others and the second names of those never replaced.
+void put_back(sys::System& system, std::span<ReplacementFile> files, std::vector<Older>& older, std::size_t renamed) {
+  for (std::size_t later = renamed; later < files.size(); ++later) remove_now(system, files[later].temporary);
+  sys::Error ignored;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (i >= renamed) {
+      if (!older[i].kept.empty()) remove_now(system, older[i].kept);  // its target was never replaced
+    } else if (!older[i].kept.empty()) {
+      // Put back; were that refused, the older file stays under its second name, never removed.
+      system.rename_file(older[i].kept, files[i].target, ignored);
+      forget_live(older[i].kept);
+    } else if (!older[i].existed) {
+      system.remove_file(files[i].target, ignored);  // there was none before
+    }
+  }
+}
+
+}  // namespace
 
 bool finish_replacements(sys::System& system, std::span<ReplacementFile> files, sys::Error& error,
                          std::size_t& failed, std::string& kept_left) {
@@ -144,35 +188,55 @@ bool finish_replacements(sys::System& system, std::span<ReplacementFile> files, 
       return false;
     }
   }
-  // Each older file but the last keeps a second name until every new file is
-  // in place, so that it can be put back.
-  struct Older {
-    bool existed = false;
-    std::string kept;
-  };
-  std::vector<Older> older(files.size());
-  for (std::size_t i = 0; i + 1 < files.size(); ++i) {
-    older[i].existed = system.name_facts(files[i].target).kind != sys::FileKind::none;
-    if (older[i].existed) keep_older_file(system, files[i].target, older[i].kept);
-  }
+  // A target that another program holds open refuses its new file: found
+  // before any older file gains a second name, which the holder would keep
+  // from being removed.
   for (failed = 0; failed < files.size(); ++failed) {
-    if (system.rename_file(files[failed].temporary, files[failed].target, error)) {
-      forget_live(files[failed].temporary);
-      continue;
+    if (!system.free_to_replace(files[failed].target, error)) {
+      for (ReplacementFile& file : files) abandon_replacement(system, file);
+      return false;
     }
-    for (std::size_t later = failed; later < files.size(); ++later) remove_now(system, files[later].temporary);
-    sys::Error ignored;
+  }
+  // Every older file keeps a second name until every new file is in place
+  // and its folder on the disk. Memory that runs out here gives up before
+  // any target was touched.
+  std::vector<Older> older;
+  try {
+    older.resize(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
-      if (i >= failed) {
-        if (!older[i].kept.empty()) remove_now(system, older[i].kept);  // its target was never replaced
-      } else if (!older[i].kept.empty()) {
-        // Put back; were that refused, the older file stays under its second name, never removed.
-        system.rename_file(older[i].kept, files[i].target, ignored);
-        forget_live(older[i].kept);
-      } else if (!older[i].existed) {
-        system.remove_file(files[i].target, ignored);  // there was none before
+      older[i].existed = system.name_facts(files[i].target).kind != sys::FileKind::none;
+      if (older[i].existed) keep_older_file(system, files[i].target, older[i].kept);
+    }
+  } catch (const std::bad_alloc&) {
+    for (const Older& o : older)
+      if (!o.kept.empty()) remove_now(system, o.kept);
+    for (ReplacementFile& file : files) abandon_replacement(system, file);
+    failed = 0;
+    error.code = sys::kErrorNoMemory;
+    return false;
+  }
+  // Past the first rename, memory that runs out (a system layer that makes a
+  // name in its own spelling) puts every older file back as a refusal would.
+  std::size_t renamed = 0;
+  try {
+    for (failed = 0; failed < files.size(); ++failed, renamed = failed) {
+      if (system.rename_file(files[failed].temporary, files[failed].target, error)) {
+        forget_live(files[failed].temporary);
+        continue;
+      }
+      put_back(system, files, older, failed);
+      return false;
+    }
+    for (failed = 0; failed < files.size(); ++failed) {
+      if (folder_synced_before(files, failed)) continue;
+      if (!system.sync_folder(files[failed].target, error)) {
+        put_back(system, files, older, files.size());
+        return false;
       }
     }
+  } catch (const std::bad_alloc&) {
+    put_back(system, files, older, renamed);
+    error.code = sys::kErrorNoMemory;
     return false;
   }
   for (const Older& o : older) {
@@ -191,7 +255,7 @@ void abandon_replacement(sys::System& system, ReplacementFile& file) {
   sys::Error ignored;
   if (file.handle != -1) system.close_file(file.handle, ignored);
   file.handle = -1;
-  remove_now(system, file.temporary);
+  if (!file.temporary.empty()) remove_now(system, file.temporary);
 }
 
 void watch_temporary_files(sys::System& system) {

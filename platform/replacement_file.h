@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <exception>
 #include <span>
 #include <string>
 
@@ -26,19 +27,40 @@ struct ReplacementFile {
 // the existing target may not be written; the new file takes the existing
 // target's permissions.
 bool begin_replacement(sys::System& system, const std::string& target, ReplacementFile& file, sys::Error& error);
-// Puts the file's bytes on the disk, closes it and renames it over the
-// target. On any failure the temporary file is removed and the target is left
-// as it was.
+// Puts the file's bytes on the disk, closes it, renames it over the target
+// and puts the folder on the disk. On a failure before the rename the
+// temporary file is removed and the target is left as it was; a folder that
+// cannot be synced fails with the new file under the target's name.
 bool finish_replacement(sys::System& system, ReplacementFile& file, sys::Error& error);
-// Every file, or none: when one cannot take its target's place, the targets
-// already replaced are put back as they were. `failed` tells which failed.
-// Once every file is in place, the second names the older files were kept
-// under are removed; one the system refuses to remove is named in
+// Every file, or none: when one cannot take its target's place (another
+// program holds it, or its rename or its folder's sync is refused), the
+// targets already replaced are put back as they were. `failed` tells which
+// failed. Once every file is in place and its folder on the disk, the second
+// names the older files were kept under are removed; one the system refuses to remove is named in
 // `kept_left` (with the refusal in `error`), though every file was replaced.
 bool finish_replacements(sys::System& system, std::span<ReplacementFile> files, sys::Error& error,
                          std::size_t& failed, std::string& kept_left);
 // Closes and removes the temporary file after a failed write.
 void abandon_replacement(sys::System& system, ReplacementFile& file);
+
+// Abandons a begun file when its writer is left by an exception (memory that
+// ran out on the way), so that no temporary name outlives the writer; a
+// writer that returns decides itself.
+class AbandonedOnUnwind {
+ public:
+  AbandonedOnUnwind(sys::System& system, ReplacementFile& file)
+      : system_(system), file_(file), exceptions_(std::uncaught_exceptions()) {}
+  AbandonedOnUnwind(const AbandonedOnUnwind&) = delete;
+  AbandonedOnUnwind& operator=(const AbandonedOnUnwind&) = delete;
+  ~AbandonedOnUnwind() {
+    if (std::uncaught_exceptions() > exceptions_) abandon_replacement(system_, file_);
+  }
+
+ private:
+  sys::System& system_;
+  ReplacementFile& file_;
+  int exceptions_;
+};
 
 // Starts a run's list of temporary files afresh, and has `system` remove
 // every one still there when the run is interrupted.

@@ -98,6 +98,16 @@ class System {
   // Gives the existing file `name` the second name `copy` as well (a hard
   // link), so that it can be put back after `name` was replaced.
   virtual bool keep_as(const std::string& name, const std::string& copy, Error& error) = 0;
+  // Puts the folder that holds the file `name` on the disk, so that the
+  // names its files took last hold after a power cut. A file system that
+  // cannot sync a folder is no failure; on Windows no folder can be flushed
+  // (its file systems log their names themselves) and nothing is done.
+  virtual bool sync_folder(const std::string& name, Error& error) = 0;
+  // False, with the refusal, when another program holds `name` open so that
+  // no other file may take its name (Windows: a program that does not share
+  // deleting, as a spreadsheet holds a file it shows); true elsewhere and for
+  // a name that leads to no file.
+  virtual bool free_to_replace(const std::string& name, Error& error) = 0;
   // Before a new file takes the place of `target`: refused as writing the
   // existing file itself would be refused (a read-only file); the new file
   // (open as `replacement`) takes the existing file's permissions.

@@ -434,6 +434,7 @@ struct ChildSetup {
   int streams[3] = {-1, -1, -1};  // the descriptors that become 0, 1 and 2; -1: not open
   bool terminal = false;          // stream 0 is a terminal, to become the controlling one
   std::optional<rlim_t> file_size_limit;
+  std::optional<rlim_t> memory_limit;
   std::optional<Nobody> user;
 };
 
@@ -484,6 +485,10 @@ void limit_file_size(rlim_t bytes) {
   install_standard_streams(s.streams);
   reset_signals();
   if (s.file_size_limit) limit_file_size(*s.file_size_limit);
+  if (s.memory_limit) {
+    const rlimit limit{*s.memory_limit, *s.memory_limit};
+    ::setrlimit(RLIMIT_AS, &limit);
+  }
   if (::chdir(s.workdir) != 0) ::_exit(126);
   if (s.user && !switch_user(*s.user)) {
     [[maybe_unused]] ssize_t ignored = ::write(STDERR_FILENO, kNoSwitch, sizeof kNoSwitch - 1);
@@ -681,6 +686,7 @@ class Run {
     setup.streams[2] = child_err_.get();
     setup.terminal = terminal_;
     setup.file_size_limit = o_.file_size_limit;
+    setup.memory_limit = o_.memory_limit;
     setup.user = who;
 
     pid_ = ::fork();

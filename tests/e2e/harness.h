@@ -66,6 +66,7 @@ struct RunOptions {
   // meets the end of its input. Not possible on a terminal.
   bool end_input = true;
   std::optional<rlim_t> file_size_limit;  // RLIMIT_FSIZE in the child, SIGXFSZ at its default
+  std::optional<rlim_t> memory_limit;     // RLIMIT_AS in the child: the bytes of address space it may take
   // With Output::file: the program's first byte lands at this offset, as if
   // the file already held that many bytes (zeros in the captured output).
   off_t output_offset = 0;

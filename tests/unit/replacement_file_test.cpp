@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/error_numbers.h"
 #include "platform/faulty_system.h"
 #include "platform/memory_system.h"
 #include "platform/platform.h"
@@ -217,6 +218,13 @@ TEST_F(ReplacementFileTest, SameFileUnderOtherNames) {
   EXPECT_FALSE(system_.same_file(path("missing.csv"), path("missing.csv")));
 }
 
+TEST_F(ReplacementFileTest, AFolderIsSyncedOnlyWhereItExists) {
+  sys::Error error;
+  EXPECT_TRUE(system_.sync_folder(path("1A.tbl.txt"), error));
+  EXPECT_FALSE(system_.sync_folder(path("missing/1A.tbl.txt"), error));
+  EXPECT_EQ(sys::kind_of(error), sys::ErrorKind::not_found);
+}
+
 TEST_F(ReplacementFileTest, RemoveAndRenameReportTheirFailures) {
   sys::Error error;
   EXPECT_FALSE(system_.remove_file(path("missing"), error));
@@ -291,6 +299,79 @@ TEST(ReplacementFileFaults, ACopyThatCannotBeRemovedIsNamed) {
   EXPECT_EQ(memory.world.files[kept]->bytes, "older report");
   EXPECT_EQ(memory.world.files["1A.tbl.txt"]->bytes, "report");
   EXPECT_EQ(memory.open_handles(), 0u);
+}
+
+// Three files of a column, each with an older file, one of them held open
+// by another program (as a spreadsheet holds a report on Windows): none
+// takes its name, every older file stays as it was, and no second name is
+// left, since none was made.
+TEST(ReplacementFileFaults, AHeldTargetReplacesNoneAndLeavesNoSecondName) {
+  const std::string targets[] = {"1A.tbl.txt", "1A.kojin.txt", "1A.dosu.txt"};
+  for (std::size_t held = 0; held < std::size(targets); ++held) {
+    SCOPED_TRACE(targets[held]);
+    sys::MemorySystem system;
+    for (const std::string& target : targets)
+      system.world.files[target] = std::make_shared<sys::MemoryFile>(sys::MemoryFile{"older " + target});
+    system.world.files[targets[held]]->held = true;
+    ReplacementFile files[3];
+    sys::Error error;
+    for (std::size_t i = 0; i < std::size(targets); ++i) {
+      ASSERT_TRUE(begin_replacement(system, targets[i], files[i], error));
+      ASSERT_TRUE(system.write_all(files[i].handle, "new", 3, error));
+    }
+    std::size_t failed = 0;
+    std::string kept;
+    EXPECT_FALSE(finish_replacements(system, files, error, failed, kept));
+    EXPECT_EQ(error.code, sys::kErrorInUse);
+    EXPECT_EQ(failed, held);
+    EXPECT_EQ(system.world.files.size(), std::size(targets));
+    for (const std::string& target : targets) EXPECT_EQ(system.world.files[target]->bytes, "older " + target);
+    EXPECT_EQ(system.open_handles(), 0u);
+  }
+}
+
+// The folder of a column's files could not be put on the disk after they
+// took their names: the run fails, and every older file is put back.
+TEST(ReplacementFileFaults, ARefusedFolderSyncPutsEveryOlderFileBack) {
+  sys::MemorySystem memory;
+  memory.world.files["1A.tbl.txt"] = std::make_shared<sys::MemoryFile>(sys::MemoryFile{"older report"});
+  memory.world.files["1A.kojin.txt"] = std::make_shared<sys::MemoryFile>(sys::MemoryFile{"older students"});
+  sys::FaultySystem system(memory);
+  system.fail_call(sys::CallKind::folder_sync, 1, sys::Error{EIO});
+  ReplacementFile files[3];
+  sys::Error error;
+  ASSERT_TRUE(begin_replacement(system, "1A.tbl.txt", files[0], error));
+  ASSERT_TRUE(begin_replacement(system, "1A.kojin.txt", files[1], error));
+  ASSERT_TRUE(begin_replacement(system, "1A.dosu.txt", files[2], error));
+  std::size_t failed = 0;
+  std::string kept;
+  EXPECT_FALSE(finish_replacements(system, files, error, failed, kept));
+  EXPECT_TRUE(system.fault_met());
+  EXPECT_EQ(error.code, EIO);
+  EXPECT_EQ(memory.world.files.size(), 2u);
+  EXPECT_EQ(memory.world.files["1A.tbl.txt"]->bytes, "older report");
+  EXPECT_EQ(memory.world.files["1A.kojin.txt"]->bytes, "older students");
+  EXPECT_EQ(memory.open_handles(), 0u);
+}
+
+// Files in one folder sync it once, after the last takes its name; a file
+// in another folder syncs that one too.
+TEST(ReplacementFileFaults, EachFolderIsSyncedOnceAfterTheRenames) {
+  sys::MemorySystem system;
+  system.world.files["out"] = std::make_shared<sys::MemoryFile>(sys::MemoryFile{"", true});
+  ReplacementFile files[3];
+  sys::Error error;
+  ASSERT_TRUE(begin_replacement(system, "1A.tbl.txt", files[0], error));
+  ASSERT_TRUE(begin_replacement(system, "1A.kojin.txt", files[1], error));
+  ASSERT_TRUE(begin_replacement(system, "out/1A.dosu.txt", files[2], error));
+  std::size_t failed = 0;
+  std::string kept;
+  EXPECT_TRUE(finish_replacements(system, files, error, failed, kept));
+  EXPECT_EQ(system.world.folder_syncs, 2u);
+  ReplacementFile single;
+  ASSERT_TRUE(begin_replacement(system, "summary.txt", single, error));
+  EXPECT_TRUE(finish_replacement(system, single, error));
+  EXPECT_EQ(system.world.folder_syncs, 3u);
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ TEST(HeldFiles, DataFileSharedForReadingLoadsAndOneNotSharedIsRefused) {
 }
 
 // Every file that the command-line mode writes, held open while it would be
-// replaced: the file is named as open in another program, keeps its older
-// bytes, and the run fails.
+// replaced, alone or among the files of its column: the file is named as open
+// in another program, keeps its older bytes, and the run fails. No temporary
+// name is left, then or after the next run, once the file is let go.
 TEST(HeldFiles, EveryOutputHeldOpenIsNamedAsSuchAndKeptWhole) {
   struct Case {
     std::string held;
@@ -60,6 +61,15 @@ TEST(HeldFiles, EveryOutputHeldOpenIsNamedAsSuchAndKeptWhole) {
        said("score.csv", std::string("得点分布ファイルを書き出せません: "_sj) + kHeld)},
       {"score.kojin.txt",
        {"--students", "score.csv"},
+       said("score.csv", std::string("個人別ファイルを書き出せません: "_sj) + kHeld)},
+      {"score.tbl.txt",
+       {"--students", "score.csv"},
+       said("score.csv", std::string("得点分布ファイルを書き出せません: "_sj) + kHeld)},
+      {"score.tbl.txt",
+       {"--frequency", "score.csv"},
+       said("score.csv", std::string("得点分布ファイルを書き出せません: "_sj) + kHeld)},
+      {"score.kojin.txt",
+       {"--students", "--frequency", "score.csv"},
        said("score.csv", std::string("個人別ファイルを書き出せません: "_sj) + kHeld)},
       {"table.tsv",
        {"--summary", "table.tsv", "score.csv"},
@@ -75,14 +85,23 @@ TEST(HeldFiles, EveryOutputHeldOpenIsNamedAsSuchAndKeptWhole) {
     Sandbox box;
     box.write_file("score.csv", kData);
     box.write_file(c.held, c.old);
-    wine::HeldFile excel(box.dir(), c.held, "read");
-    ASSERT_TRUE(excel.held());
     std::vector<std::string> words = {wine::windows_program()};
     words.insert(words.end(), c.args.begin(), c.args.end());
-    const wine::Ended r = wine::run(box.dir(), words);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_BYTES(c.err, r.err);
-    EXPECT_BYTES(c.old, box.read_file(c.held));
+    const auto no_temporary_name = [&] {
+      for (const std::string& name : box.names()) EXPECT_EQ(name.find(".sd-"), std::string::npos) << name;
+    };
+    {
+      wine::HeldFile excel(box.dir(), c.held, "read");
+      ASSERT_TRUE(excel.held());
+      const wine::Ended r = wine::run(box.dir(), words);
+      EXPECT_EQ(r.status, 1);
+      EXPECT_BYTES(c.err, r.err);
+      EXPECT_BYTES(c.old, box.read_file(c.held));
+      no_temporary_name();
+    }
+    const wine::Ended again = wine::run(box.dir(), words);
+    EXPECT_EQ(again.status, 0) << again.err;
+    no_temporary_name();
   }
 }
 
