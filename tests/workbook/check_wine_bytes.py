@@ -1,7 +1,8 @@
 """The Windows build, run under Wine, writes the same workbook bytes as the
 Linux build for the same run (tests/workbook/workbook_runs.py), with the
 sheet names the run plans, and the same comparison table, reports, frequency
-table files and per-student files beside it.
+table files and per-student files beside it, each run in a folder named in
+Japanese.
 
     check_wine_bytes.py SCORE_DIST WINE_RUN SCORE_DIST_EXE EXAMPLES_DIR
 """
@@ -36,8 +37,9 @@ def main():
             files = {}
             for system, runner, program in (("linux", (), linux), ("windows", (wine_run,), windows)):
                 # Relative names only, which both systems spell alike, and only
-                # names that Windows can have.
-                run_folder = os.path.join(folder, variant + "-" + system)
+                # names that Windows can have; in a folder named in Japanese,
+                # where the workbook's library must open its files by name.
+                run_folder = os.path.join(folder, "成績 " + variant + "-" + system)
                 os.mkdir(run_folder)
                 planned = prepare(variant, examples, run_folder, windows=True)
                 done = run(program, run_folder, planned.args, runner)
@@ -52,7 +54,7 @@ def main():
             if "year.xlsx" not in linux_files:
                 failures.append("%s: no workbook" % variant)
             else:
-                names = sheet_names(os.path.join(folder, variant + "-linux", "year.xlsx"))
+                names = sheet_names(os.path.join(folder, "成績 " + variant + "-linux", "year.xlsx"))
                 if names != planned.sheet_names:
                     failures.append("%s: sheets %r, not %r" % (variant, names, planned.sheet_names))
             for name in sorted(set(linux_files) & set(windows_files)):
