@@ -167,8 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Fields in(data, size);
   const sd::WorkbookContent content = content_of(in);
   const std::string path = folder() + "/w.xlsx";
-  std::string message;
-  if (!sd::write_workbook(content, path, message)) fail("not written: " + message);
+  std::vector<std::string> parts;
+  sd::WorkbookFailure failure{};
+  if (!sd::write_workbook(content, path, folder(), parts, failure)) fail("not written");
   std::ifstream file(path, std::ios::binary);
   const std::string zip{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
   check_package(zip);

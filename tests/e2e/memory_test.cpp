@@ -30,7 +30,7 @@ using sd::operator""_sj;
 
 // A class as large as a data file may hold, with long names kept for the
 // per-student file.
-std::string large_class() {
+[[maybe_unused]] std::string large_class() {
   std::string data = S("番号,氏名,得点\n"_sj);
   for (int i = 1; i <= 9999; ++i)
     data += std::to_string(i) + "," + std::string(200, 'x') + "," + std::to_string(i % 101) + "\n";
