@@ -1,5 +1,6 @@
 #include "app/option_files.h"
 
+#include <exception>
 #include <new>
 #include <optional>
 #include <string>
@@ -126,6 +127,38 @@ std::optional<WriteFailure> read_back(sys::System& system, const PlannedOption& 
   return std::nullopt;
 }
 
+// The library's own messages held off the console while it works, and let
+// through again however its work ends.
+class HeldLibraryMessages {
+ public:
+  explicit HeldLibraryMessages(sys::System& system) : system_(system) { system_.hold_library_messages(true); }
+  HeldLibraryMessages(const HeldLibraryMessages&) = delete;
+  HeldLibraryMessages& operator=(const HeldLibraryMessages&) = delete;
+  ~HeldLibraryMessages() { system_.hold_library_messages(false); }
+
+ private:
+  sys::System& system_;
+};
+
+// The private folder, with the workbook written in it, removed when an
+// exception (memory that runs out) leaves the writer.
+class FolderRemovedOnUnwind {
+ public:
+  FolderRemovedOnUnwind(sys::System& system, const std::string& folder, const std::string& inside)
+      : system_(system), folder_(folder), inside_(inside), exceptions_(std::uncaught_exceptions()) {}
+  FolderRemovedOnUnwind(const FolderRemovedOnUnwind&) = delete;
+  FolderRemovedOnUnwind& operator=(const FolderRemovedOnUnwind&) = delete;
+  ~FolderRemovedOnUnwind() {
+    if (std::uncaught_exceptions() > exceptions_) remove_private_folder(system_, folder_, inside_);
+  }
+
+ private:
+  sys::System& system_;
+  const std::string& folder_;
+  const std::string& inside_;
+  int exceptions_;
+};
+
 // The library writes the workbook by name, and opens it again by name: it is
 // given a name inside a folder of the program's own that only this user can
 // enter, with its own temporary files. The finished workbook is read back
@@ -143,11 +176,14 @@ std::optional<WriteFailure> write_workbook_file(const RunContext& run, RunRecord
   if (!make_private_folder(run.system, target, folder, error)) return begin_failure(option, error);
   const std::string written = sys::name_in_folder(folder, kWrittenWorkbook);
   watch_temporary_name(written);
+  const FolderRemovedOnUnwind unfinished(run.system, folder, written);
   std::vector<std::string> parts;
   WorkbookFailure failure = WorkbookFailure::parts;
-  run.system.hold_library_messages(true);
-  const bool made = write_workbook(content, written, folder, parts, failure);
-  run.system.hold_library_messages(false);
+  bool made = false;
+  {
+    const HeldLibraryMessages held(run.system);
+    made = write_workbook(content, written, folder, parts, failure);
+  }
   std::optional<WriteFailure> failed;
   if (!made) failed = writing_failure(option.what, library_reason(failure));
   if (!failed) failed = read_back(run.system, option, written, parts);
